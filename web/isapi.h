@@ -1,0 +1,47 @@
+#pragma once
+// The module's extension interface: the host server loads the module once, hands it settings,
+// starts it, passes every HTTP request as one control block and stops it at the end.
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+struct NatalExtensionVersion {
+  uint32_t Version;        // interface version of the module
+  char Description[256];   // NUL-terminated
+};
+
+// One request and the callbacks that answer it. Every text is NUL-terminated UTF-8; Headers holds
+// "Name: value" lines separated by "\r\n".
+struct NatalControlBlock {
+  const char* Method;
+  const char* Path;
+  const char* Query;
+  const char* Headers;
+  const uint8_t* Body;
+  size_t BodyLength;
+  void* Context;  // the host's own; passed back to every callback
+  void (*WriteStatus)(void* context, int status);
+  void (*AddHeader)(void* context, const char* name, const char* value);
+  void (*WriteBody)(void* context, const char* data, size_t length);
+};
+
+inline constexpr uint32_t NatalInterfaceVersion = 1;
+inline constexpr uint32_t NatalRequestDone = 1;
+inline constexpr uint32_t NatalRequestError = 4;
+
+// Sets one module setting before GetExtensionVersion; returns 0 for an unknown name.
+int SetExtensionSetting(const char* name, const char* value);
+// Starts the module; returns 0 when start-up failed (the ".err" file says why).
+int GetExtensionVersion(NatalExtensionVersion* version);
+// Serves one request; returns NatalRequestDone or NatalRequestError.
+uint32_t HttpExtensionProc(NatalControlBlock* block);
+// Stops the module: frees the sessions and runs the clean-up. Returns 1.
+int TerminateExtension(uint32_t flags);
+
+typedef int (*SetExtensionSettingFn)(const char*, const char*);
+typedef int (*GetExtensionVersionFn)(NatalExtensionVersion*);
+typedef uint32_t (*HttpExtensionProcFn)(NatalControlBlock*);
+typedef int (*TerminateExtensionFn)(uint32_t);
+}

@@ -1,0 +1,283 @@
+#include "web/platform/application.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdint>
+#include <exception>
+
+#include "web/platform/text_encoding.h"
+#include "web/platform/url_encoding.h"
+
+namespace web {
+namespace {
+
+constexpr const char* kPageScript =
+    "function natalSubmit(n){var f=document.forms[0];f.IW_TRIGGER.value=n;f.submit();}";
+
+void Log(const std::string& line) { std::fprintf(stderr, "natal: %s\n", line.c_str()); }
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    const std::size_t j = path.find('/', i);
+    const std::size_t end = j == std::string::npos ? path.size() : j;
+    if (end > i) parts.push_back(path.substr(i, end - i));
+    i = end + 1;
+  }
+  return parts;
+}
+
+bool IsSessionId(const std::string& text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+void AddPageHeaders(THttpResponse& r) {
+  r.Headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+  r.Headers.emplace_back("Cache-Control", "no-store");
+  r.Headers.emplace_back("Referrer-Policy", "no-referrer");
+}
+
+}  // namespace
+
+std::string NewSessionId() {
+  uint8_t bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("no random source for session ids");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  std::string id;
+  char hex[3];
+  for (uint8_t b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", b);
+    id += hex;
+  }
+  return id;
+}
+
+TIWApplication::TIWApplication(TIWServerControllerBase& controller, FormFactory make_form, TApplicationOptions options)
+    : controller_(controller), make_form_(std::move(make_form)), options_(options) {
+  expiry_thread_ = std::jthread([this](std::stop_token stop) { ExpiryLoop(stop); });
+}
+
+TIWApplication::~TIWApplication() { Stop(); }
+
+std::chrono::milliseconds TIWApplication::Timeout() const {
+  if (options_.SessionTimeout.count() > 0) return options_.SessionTimeout;
+  return std::chrono::minutes(controller_.SessionTimeout);
+}
+
+void TIWApplication::ExpiryLoop(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    {
+      std::unique_lock lock(expiry_mutex_);
+      expiry_wake_.wait_for(lock, stop, options_.SweepPeriod, [] { return false; });
+    }
+    if (stop.stop_requested()) break;
+    Sweep();
+  }
+}
+
+void TIWApplication::EndSession(TIWSession& session) {
+  // The caller holds the session's mutex.
+  session.ended_ = true;
+  if (session.form_) {
+    try {
+      session.form_->IWAppFormDestroy();
+    } catch (const std::exception& e) {
+      Log(std::string("form destroy failed: ") + e.what());
+    }
+    session.form_.reset();
+  }
+  session.Data.reset();
+}
+
+void TIWApplication::Sweep() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<std::shared_ptr<TIWSession>> idle;
+  {
+    std::lock_guard lock(table_mutex_);
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+      TIWSession& s = *it->second;
+      if (s.mutex_.try_lock()) {
+        if (now - s.last_use_ >= Timeout()) {
+          idle.push_back(it->second);
+          it = sessions_.erase(it);
+          continue;  // stays locked until ended below
+        }
+        s.mutex_.unlock();
+      }
+      ++it;
+    }
+  }
+  for (const auto& s : idle) {
+    EndSession(*s);
+    s->mutex_.unlock();
+  }
+}
+
+void TIWApplication::Stop() {
+  if (expiry_thread_.joinable()) {
+    expiry_thread_.request_stop();
+    expiry_thread_.join();
+  }
+  std::map<std::string, std::shared_ptr<TIWSession>> all;
+  {
+    std::lock_guard lock(table_mutex_);
+    stopped_ = true;
+    all.swap(sessions_);
+  }
+  for (auto& [id, s] : all) {
+    std::lock_guard lock(s->mutex_);
+    EndSession(*s);
+  }
+}
+
+std::size_t TIWApplication::SessionCount() const {
+  std::lock_guard lock(table_mutex_);
+  return sessions_.size();
+}
+
+std::shared_ptr<TIWSession> TIWApplication::Find(const std::string& id) const {
+  std::lock_guard lock(table_mutex_);
+  const auto it = sessions_.find(id);
+  return it == sessions_.end() ? nullptr : it->second;
+}
+
+THttpResponse TIWApplication::Short(int status, const std::string& title, const std::string& text) {
+  THttpResponse r;
+  r.Status = status;
+  AddPageHeaders(r);
+  r.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title) +
+           "</title></head><body><p>" + HtmlEscape(text) + "</p><p><a href=\"/\">Start a new session</a></p></body></html>\n";
+  return r;
+}
+
+THttpResponse TIWApplication::ExpiredPage() const {
+  return Short(404, controller_.AppName, "Your session has expired or does not exist.");
+}
+
+THttpResponse TIWApplication::Handle(const THttpRequest& request) {
+  const bool post = request.Method == "POST";
+  if (!post && request.Method != "GET" && request.Method != "HEAD") {
+    THttpResponse r = Short(405, "Method not allowed", "This method is not allowed.");
+    r.Headers.emplace_back("Allow", "GET, HEAD, POST");
+    return r;
+  }
+  if (request.Body.size() > options_.MaxBodyBytes) return Short(413, "Too large", "The request is too large.");
+  const std::vector<std::string> parts = SplitPath(request.Path);
+  if (parts.empty() || (parts.size() == 1 && UpperAscii(parts[0]) == UpperAscii(controller_.AppName)))
+    return NewSession();
+  if (UpperAscii(parts[0]) != UpperAscii(controller_.ExecCmd)) return Short(404, "Not found", "There is no such page.");
+  if (parts.size() != 2 || !IsSessionId(parts[1])) return ExpiredPage();
+  const std::shared_ptr<TIWSession> session = Find(parts[1]);
+  if (!session) return ExpiredPage();
+  std::lock_guard lock(session->mutex_);
+  if (session->ended_) return ExpiredPage();
+  session->last_use_ = std::chrono::steady_clock::now();
+  THttpResponse r = Serve(*session, request, post);
+  session->last_use_ = std::chrono::steady_clock::now();
+  return r;
+}
+
+THttpResponse TIWApplication::NewSession() {
+  std::shared_ptr<TIWSession> session(new TIWSession(NewSessionId()));
+  {
+    std::lock_guard lock(table_mutex_);
+    if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
+    if (sessions_.size() >= options_.MaxSessions) {
+      THttpResponse r = Short(503, "Busy", "Too many visitors at the moment; please try again later.");
+      r.Headers.emplace_back("Retry-After", "10");
+      return r;
+    }
+  }
+  std::lock_guard session_lock(session->mutex_);
+  try {
+    std::unique_ptr<TIWAppForm> form;
+    if (controller_.OnNewSession) controller_.OnNewSession(*session, form);
+    if (!form) form = make_form_();
+    session->form_ = std::move(form);
+    session->form_->IWAppFormCreate();
+  } catch (const std::exception& e) {
+    Log(std::string("new session failed: ") + e.what());
+    EndSession(*session);
+    return Short(500, "Error", "The page could not be prepared.");
+  }
+  session->last_use_ = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(table_mutex_);
+    if (stopped_ || sessions_.size() >= options_.MaxSessions) {
+      EndSession(*session);
+      return Short(503, "Busy", "Too many visitors at the moment; please try again later.");
+    }
+    sessions_.emplace(session->Id(), session);
+  }
+  THttpResponse r;
+  r.Status = 303;
+  r.Headers.emplace_back("Location", "/" + controller_.ExecCmd + "/" + session->Id());
+  r.Headers.emplace_back("Cache-Control", "no-store");
+  r.Headers.emplace_back("Referrer-Policy", "no-referrer");
+  return r;
+}
+
+THttpResponse TIWApplication::Serve(TIWSession& session, const THttpRequest& request, bool post) {
+  std::string alert;
+  if (post) {
+    const auto values = ParseFormData(request.Body);
+    TIWAppForm& form = *session.form_;
+    for (TIWControl* c : form.Controls()) {
+      const auto it = values.find(UpperAscii(c->Name));
+      if (it != values.end()) c->TakePostedValue(it->second);
+    }
+    auto action = values.find("IW_ACTION");
+    if (action == values.end() || action->second.empty()) action = values.find("IW_TRIGGER");
+    if (action != values.end() && !action->second.empty()) {
+      if (TIWControl* c = form.FindControl(action->second)) {
+        try {
+          c->Fire();
+        } catch (const TIWPublicError& e) {
+          Log(c->Name + " failed: " + e.what());
+          alert = e.what();
+        } catch (const std::exception& e) {
+          Log(c->Name + " failed: " + e.what());
+          alert = "The request could not be completed.";
+        }
+      }
+    }
+  }
+  return Page(session, alert);
+}
+
+THttpResponse TIWApplication::Page(TIWSession& session, const std::string& alert) const {
+  const TIWAppForm& form = *session.form_;
+  THttpResponse r;
+  AddPageHeaders(r);
+  std::string& h = r.Body;
+  h.reserve(16384);
+  h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+       HtmlEscape(form.Title.empty() ? controller_.AppName : form.Title) + "</title>\n";
+  h += "<style>body{margin:0;font-family:Arial,Helvetica,sans-serif}</style>\n<script>";
+  h += kPageScript;
+  h += "</script>\n</head><body>\n";
+  h += "<form id=\"" + HtmlEscape(form.Name) + "\" method=\"post\" action=\"/" + HtmlEscape(controller_.ExecCmd) +
+       "/" + session.Id() + "\" autocomplete=\"off\" style=\"position:relative;width:" +
+       std::to_string(form.Width) + "px;height:" + std::to_string(form.Height) + "px\">\n";
+  h += "<input type=\"hidden\" name=\"IW_TRIGGER\" value=\"\">\n";
+  for (const TIWControl* c : form.Controls()) c->Render(h);
+  h += "</form>\n";
+  if (!alert.empty()) h += "<script>alert(\"" + JsStringEscape(alert) + "\");</script>\n";
+  h += "</body></html>\n";
+  return r;
+}
+
+}  // namespace web

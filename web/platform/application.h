@@ -1,0 +1,146 @@
+#pragma once
+// The web application: the server controller's settings, one session per browser tracked in the
+// URL, posted-value transfer, dispatch to the submitting control's handler, page rendering,
+// alerts for failed handlers, and the expiry of idle sessions.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "web/platform/app_form.h"
+
+namespace web {
+
+// The per-session data object of an application; derived by the application.
+class TIWUserSessionBase {
+ public:
+  virtual ~TIWUserSessionBase() = default;
+};
+
+// An error whose message may be shown to the visitor as it stands.
+class TIWPublicError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TIWSession;
+
+enum class TSessionTrackingMethod { tmURL };
+enum class TExceptionDisplayMode { smAlert };
+enum class TBrowser { brIE, brNetscape6 };
+enum class TComInitialization { ciNone };
+enum class TDestinationDevice { ddWeb };
+
+// Settings of the server controller; OnNewSession runs for every new session before its form
+// is made.
+class TIWServerControllerBase {
+ public:
+  virtual ~TIWServerControllerBase() = default;
+
+  std::string AppName;
+  std::string Description;
+  TSessionTrackingMethod SessionTrackingMethod = TSessionTrackingMethod::tmURL;
+  std::string ExecCmd = "EXEC";
+  int SessionTimeout = 10;  // minutes
+  TExceptionDisplayMode ExceptionDisplayMode = TExceptionDisplayMode::smAlert;
+  std::vector<TBrowser> SupportedBrowsers;
+  bool ShowResyncWarning = true;
+  bool RestrictIPs = false;
+  bool HistoryEnabled = false;
+  TComInitialization ComInitialization = TComInitialization::ciNone;
+  int Port = 0;
+  int SSLPort = 0;
+  TDestinationDevice DestinationDevice = TDestinationDevice::ddWeb;
+  // A handler may supply the main form; left empty, the application makes its main form.
+  std::function<void(TIWSession& session, std::unique_ptr<TIWAppForm>& main_form)> OnNewSession;
+};
+
+class TIWSession {
+ public:
+  const std::string& Id() const { return id_; }
+  std::unique_ptr<TIWUserSessionBase> Data;
+
+ private:
+  friend class TIWApplication;
+  explicit TIWSession(std::string id) : id_(std::move(id)) {}
+  std::string id_;
+  std::mutex mutex_;  // held for the whole of one request: a session's requests never overlap
+  std::unique_ptr<TIWAppForm> form_;
+  std::chrono::steady_clock::time_point last_use_;
+  bool ended_ = false;
+};
+
+struct THttpRequest {
+  std::string Method;
+  std::string Path;
+  std::string Query;
+  std::string Body;
+};
+
+struct THttpResponse {
+  int Status = 200;
+  std::vector<std::pair<std::string, std::string>> Headers;
+  std::string Body;
+};
+
+struct TApplicationOptions {
+  std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's SessionTimeout minutes
+  std::chrono::milliseconds SweepPeriod{60000};
+  std::size_t MaxSessions = 10000;
+  std::size_t MaxBodyBytes = 64 * 1024;
+};
+
+class TIWApplication {
+ public:
+  using FormFactory = std::function<std::unique_ptr<TIWAppForm>()>;
+
+  // Starts the expiry thread.
+  TIWApplication(TIWServerControllerBase& controller, FormFactory make_form, TApplicationOptions options = {});
+  // Stop().
+  ~TIWApplication();
+  TIWApplication(const TIWApplication&) = delete;
+  TIWApplication& operator=(const TIWApplication&) = delete;
+
+  // Answers one request; safe to call from any number of threads.
+  THttpResponse Handle(const THttpRequest& request);
+  // Ends the expiry thread and frees every session, each form's IWAppFormDestroy running.
+  void Stop();
+  // Frees the sessions idle for at least the session timeout; the expiry thread's work.
+  void Sweep();
+  std::size_t SessionCount() const;
+
+ private:
+  THttpResponse NewSession();
+  THttpResponse Serve(TIWSession& session, const THttpRequest& request, bool post);
+  THttpResponse Page(TIWSession& session, const std::string& alert) const;
+  THttpResponse ExpiredPage() const;
+  static THttpResponse Short(int status, const std::string& title, const std::string& text);
+  static void EndSession(TIWSession& session);
+  std::shared_ptr<TIWSession> Find(const std::string& id) const;
+  std::chrono::milliseconds Timeout() const;
+  void ExpiryLoop(std::stop_token stop);
+
+  TIWServerControllerBase& controller_;
+  FormFactory make_form_;
+  TApplicationOptions options_;
+  mutable std::mutex table_mutex_;
+  std::map<std::string, std::shared_ptr<TIWSession>> sessions_;
+  bool stopped_ = false;
+  std::mutex expiry_mutex_;
+  std::condition_variable_any expiry_wake_;
+  std::jthread expiry_thread_;
+};
+
+// 128 bits from the system's random source, as 32 lower-case hexadecimal digits.
+std::string NewSessionId();
+
+}  // namespace web
