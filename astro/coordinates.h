@@ -1,0 +1,44 @@
+#pragma once
+// Trigonometry in degrees, guarded inverse functions and the coordinate transforms of ecliptic
+// positions. Angles in degrees unless said; T in Julian centuries from 1900 January 0.5.
+
+#include "astro/sidereal_time.h"
+
+namespace astro {
+
+// sin and cos of an angle in degrees.
+double SinDeg(double x);
+double CosDeg(double x);
+
+// Arc sine in radians; x = +-1 gives +-pi/2 exactly. |x| > 1 is an arithmetic fault.
+double ArcSinSafe(double x);
+// Arc cosine in radians, [0, pi]; x = 0 gives pi/2 exactly. |x| > 1 is an arithmetic fault.
+double ArcCosSafe(double x);
+// Direction of the vector (x, y) in degrees, [0, 360]; x = 0 gives 90 for y >= 0, else 270.
+double ArcTan2Deg(double y, double x);
+
+// Equatorial coordinates in degrees: RA in [0, 360), Decl in [-90, 90].
+struct TEquatorial {
+  double RA;
+  double Decl;
+};
+// Equatorial coordinates of an ecliptic position at T (true obliquity of T).
+TEquatorial EclipticToEquatorial(double lon, double lat, double t);
+
+// Ecliptic coordinates in degrees: Lon in [0, 360), Lat in (-90, 90).
+struct TEcliptic {
+  double Lon;
+  double Lat;
+};
+// Topocentric ecliptic position of a body at geocentric lon, lat and distance dist (AU), seen
+// from geographic latitude phi and longitude geoLon (east positive) on a spherical Earth at T.
+TEcliptic TopocentricEcliptic(double lon, double lat, double phi, double geoLon, double t, double dist);
+
+// Signed weight in [-1, 1] of an angle x in degrees: positive on (0, 180], negative on
+// (180, 360), |weight| = (distance from the nearer of 0 and 180, over 90) to the power a (1 when
+// a <= 0).
+double PowerWeight(double x, double a);
+// PowerWeight(x + 90, a).
+double PowerWeight90(double x, double a);
+
+}  // namespace astro

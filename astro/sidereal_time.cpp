@@ -1,0 +1,31 @@
+#include "astro/sidereal_time.h"
+
+#include <cmath>
+
+#include "astro/angles.h"
+#include "astro/coordinates.h"
+#include "astro/time_scales.h"
+
+namespace astro {
+
+double LocalSiderealTime(double t, double longitude) {
+  // t carries the time of day, so 2400.051262 t holds the sidereal excess of the day fraction
+  // and the hour of the day is added unscaled.
+  const double hour = CenturiesToDate(t).Hour;
+  return NormalizeAngle(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + longitude / 15.0 + hour);
+}
+
+double TrueObliquity(double t) {
+  const double node = 259.1833 - 1934.142 * t + 0.002078 * t * t;
+  return 23.452294 - 0.0130125 * t - 0.00000164 * t * t + 0.000000503 * t * t * t +
+         (9.21 + 0.00091 * t) * CosDeg(node) / 3600.0;
+}
+
+double SlowPointLongitude(double t) {
+  const TCalendarDate date = CenturiesToDate(t);
+  const double months = 12.0 * (date.Year - 1900) + (date.Month - 1) + date.Day / 30.5;
+  return 180.0 + 0.0384 * months - 8.64 +
+         0.35 * std::sin(0.523 * ((date.Month - 1) + date.Day / 30.5 + 3.23 - (date.Year - 2009) / 65.0));
+}
+
+}  // namespace astro

@@ -1,0 +1,190 @@
+#include "neural/neuro_net.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "astro/checked_math.h"
+#include "astro/no_value.h"
+#include "neural/network_settings.h"
+#include "neural/random.h"
+
+namespace neural {
+
+namespace {
+
+constexpr double kOutputLimit = 100.0;
+// Beyond this, e^t would overflow a Double.
+constexpr double kExpLimit = 700.0;
+
+double Logistic(double x) {
+  const double t = -astro::checked::Mul(SigmoidGain, x);
+  if (t > kExpLimit) {
+    const double e = std::exp(-t);
+    return e / (1.0 + e);
+  }
+  return 1.0 / (1.0 + std::exp(t));
+}
+
+}  // namespace
+
+TNeuro::TNeuro(int32_t Capacity) {
+  if (Capacity < 0) throw std::invalid_argument("negative link capacity");
+  links_.resize(static_cast<std::size_t>(Capacity));
+}
+
+double Activate(uint8_t kind, double x) {
+  switch (kind) {
+    case 0:
+      return Logistic(x);
+    case 1:
+      return 0.25 * x + 0.5;
+    case 2:
+      return x >= 0.0 ? 0.25 * x + 0.5 : Logistic(x);
+    default:
+      return x;
+  }
+}
+
+TNeuroNet::TNeuroNet(int32_t LayerCount, TInputAbstract* Input)
+    : layerCount_(LayerCount),
+      input_(Input),
+      neurons_(static_cast<std::size_t>(kMaxLayers) * kMaxLayerSize),
+      inputs_(kMaxInputs, 0.0) {
+  if (!InLayers(LayerCount)) throw std::invalid_argument("a network has 1 to 5 layers");
+}
+
+TNeuro* TNeuroNet::Neuron(int32_t layer, int32_t index) {
+  return const_cast<TNeuro*>(std::as_const(*this).Neuron(layer, index));
+}
+
+const TNeuro* TNeuroNet::Neuron(int32_t layer, int32_t index) const {
+  if (!InLayers(layer) || index < 1 || index > kMaxLayerSize) return nullptr;
+  return neurons_[Slot(layer, index)].get();
+}
+
+// Slots beyond a layer's size are always empty.
+void TNeuroNet::Clear() {
+  for (int32_t L = 1; L <= kMaxLayers; ++L)
+    for (int32_t i = 1; i <= LayerSize(L); ++i) neurons_[Slot(L, i)].reset();
+  layerSize_.fill(0);
+}
+
+void TNeuroNet::CreateLayers(std::span<const int32_t> Sizes, std::span<const int32_t> Capacities) {
+  if (Sizes.size() < static_cast<std::size_t>(layerCount_) || Capacities.size() < static_cast<std::size_t>(layerCount_))
+    throw std::invalid_argument("CreateLayers needs a size and a capacity per layer");
+  for (int32_t L = 1; L <= layerCount_; ++L) {
+    const int32_t size = Sizes[static_cast<std::size_t>(L - 1)];
+    const int32_t capacity = Capacities[static_cast<std::size_t>(L - 1)];
+    if (size < 0 || size > kMaxLayerSize) throw std::invalid_argument("a layer holds 0 to 12000 neurons");
+    if (capacity < 0) throw std::invalid_argument("negative link capacity");
+  }
+  for (int32_t L = 1; L <= layerCount_; ++L) {
+    const int32_t size = Sizes[static_cast<std::size_t>(L - 1)];
+    const int32_t capacity = Capacities[static_cast<std::size_t>(L - 1)];
+    for (int32_t i = size + 1; i <= LayerSize(L); ++i) neurons_[Slot(L, i)].reset();
+    for (int32_t i = 1; i <= size; ++i) neurons_[Slot(L, i)] = std::make_unique<TNeuro>(capacity);
+    layerSize_[static_cast<std::size_t>(L - 1)] = size;
+    layerCapacity_[static_cast<std::size_t>(L - 1)] = capacity;
+  }
+}
+
+bool TNeuroNet::AddLink(int32_t LayerA, int32_t IndexA, int32_t LayerB, int32_t IndexB, double Weight) {
+  const auto exists = [this](int32_t layer, int32_t index) {
+    return layer >= 1 && layer <= layerCount_ && index >= 1 && index <= LayerSize(layer);
+  };
+  if (LayerA == 1 && LayerB == 1) {
+    if (!exists(1, IndexA)) return false;
+    TNeuro& neuron = *neurons_[Slot(1, IndexA)];
+    if (neuron.links_.empty()) return false;
+    ++neuron.linkCount_;
+    neuron.links_.front().Weight = Weight;
+    return true;
+  }
+  if (LayerA > LayerB) {
+    std::swap(LayerA, LayerB);
+    std::swap(IndexA, IndexB);
+  }
+  if (!exists(LayerA, IndexA) || !exists(LayerB, IndexB)) return false;
+  TNeuro& target = *neurons_[Slot(LayerB, IndexB)];
+  if (target.linkCount_ >= target.Capacity()) return false;
+  TNeuroLink& link = target.links_[static_cast<std::size_t>(target.linkCount_)];
+  ++target.linkCount_;
+  link.Weight = Weight;
+  link.SrcLayer = static_cast<uint16_t>(LayerA);
+  link.SrcIndex = static_cast<uint16_t>(IndexA);
+  link.Active = 1;
+  return true;
+}
+
+void TNeuroNet::CountLinks() {
+  for (int32_t L = 1; L <= kMaxLayers; ++L) {
+    int64_t total = 0;
+    if (L <= layerCount_)
+      for (int32_t i = 1; i <= LayerSize(L); ++i) total += neurons_[Slot(L, i)]->LinkCount();
+    layerLinks_[static_cast<std::size_t>(L - 1)] = astro::checked::Narrow<int32_t>(total);
+  }
+}
+
+void TNeuroNet::BuildPerceptron(int32_t Hidden, int32_t Outputs) {
+  if (input_ == nullptr) throw std::logic_error("BuildPerceptron needs an input source");
+  const int32_t N = input_->GetCount();
+  Clear();
+  layerCount_ = 3;
+  const std::array<int32_t, 3> sizes = {N, Hidden, Outputs};
+  const std::array<int32_t, 3> capacities = {1, N, Hidden};
+  CreateLayers(sizes, capacities);
+  for (int32_t j = 1; j <= N; ++j) AddLink(1, j, 1, j, RandomBetween(-0.4, 0.4));
+  for (int32_t j = 1; j <= N; ++j)
+    for (int32_t i = 1; i <= Hidden; ++i) AddLink(1, j, 2, i, RandomBetween(-0.4, 0.4));
+  for (int32_t j = 1; j <= Hidden; ++j)
+    for (int32_t i = 1; i <= Outputs; ++i) AddLink(2, j, 3, i, RandomBetween(-0.4, 0.4));
+  CountLinks();
+}
+
+void TNeuroNet::Compute(std::span<double> Outputs) {
+  if (input_ == nullptr) throw std::logic_error("Compute needs an input source");
+  const int32_t lastSize = LayerSize(layerCount_);
+  if (Outputs.size() < static_cast<std::size_t>(lastSize)) throw std::length_error("no room for the network's outputs");
+  const int32_t N = input_->GetCount();
+  if (N > kMaxInputs) throw std::length_error("an input source holds at most 48000 values");
+
+  for (int32_t i = 1; i <= N; ++i) {
+    double v = input_->GetValue(i);
+    if (v == astro::NoValue) v = 0.5;
+    inputs_[static_cast<std::size_t>(i - 1)] = v == 0.0 ? Random() * ZeroInputJitter : v + Random() * InputNoise;
+  }
+  for (int32_t i = 1; i <= LayerSize(1); ++i) neurons_[Slot(1, i)]->Output = inputs_[static_cast<std::size_t>(i - 1)];
+
+  for (int32_t L = 2; L <= layerCount_; ++L) {
+    const uint8_t kind = ActivationKinds[static_cast<std::size_t>(L - 2)];
+    for (int32_t i = 1; i <= LayerSize(L); ++i) {
+      TNeuro& neuron = *neurons_[Slot(L, i)];
+      double x = 0.0;
+      const int32_t used = std::min(neuron.LinkCount(), neuron.Capacity());
+      for (const TNeuroLink& link : neuron.Links().first(static_cast<std::size_t>(used))) {
+        if (link.Active == 0) continue;
+        // Links are checked when they are made and when they are read: the source exists.
+        const TNeuro* source = Neuron(link.SrcLayer, link.SrcIndex);
+        if (source == nullptr) throw std::logic_error("link from a missing neuron");
+        x = astro::checked::Add(x, astro::checked::Mul(source->Output, link.Weight));
+      }
+      neuron.Net = x;
+      neuron.Output = Activate(kind, x);
+    }
+  }
+
+  for (int32_t i = 1; i <= lastSize; ++i) {
+    const double out = neurons_[Slot(layerCount_, i)]->Output;
+    Outputs[static_cast<std::size_t>(i - 1)] = std::fabs(out) > kOutputLimit ? astro::NoValue : out;
+  }
+}
+
+std::vector<double> TNeuroNet::Compute() {
+  std::vector<double> outputs(static_cast<std::size_t>(LayerSize(layerCount_)));
+  Compute(outputs);
+  return outputs;
+}
+
+}  // namespace neural
