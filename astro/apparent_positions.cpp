@@ -1,0 +1,219 @@
+#include "astro/apparent_positions.h"
+
+#include <cmath>
+
+#include "astro/angles.h"
+#include "astro/checked_math.h"
+#include "astro/mean_elements.h"
+#include "astro/no_value.h"
+#include "astro/planet_series.h"
+#include "astro/settings.h"
+#include "astro/sidereal_time.h"
+#include "astro/time_scales.h"
+
+namespace astro {
+
+TLastSun LastSun;
+
+const std::array<uint8_t, 10> GeocentricPlanetNumber = {0, 0, 1, 2, 4, 5, 6, 7, 8, 9};
+
+namespace {
+
+constexpr double TwoPi = 6.283185307;
+constexpr double MoonDistanceUnit = 4.26346e-5;  // AU per Earth radius
+
+// Rates of a body's heliocentric (or the Sun's geocentric) longitude and latitude in 1e-4
+// radian per day and of its distance in 1e-4 AU per day.
+struct TRates {
+  double DL = 0.0;
+  double DR = 0.0;
+  double DB = 0.0;
+};
+
+double Anomaly(double a, double b, double t) { return TwoPi * series::Frac(a + b * t); }
+
+TRates SunRates(double t) {
+  const double m = Anomaly(0.9931266, 99.9973604, t);
+  return {172.00 + 5.75 * std::sin(m), 2.87 * std::cos(m), 0.0};
+}
+
+TRates PlanetRates(int planet, double t) {
+  switch (planet) {
+    case 1: {
+      const double m = Anomaly(0.4855407, 415.2014314, t);
+      const double c1 = std::cos(m), c2 = std::cos(2.0 * m), c3 = std::cos(3.0 * m), c4 = std::cos(4.0 * m);
+      const double s1 = std::sin(m), s2 = std::sin(2.0 * m), s3 = std::sin(3.0 * m), s4 = std::sin(4.0 * m);
+      return {714.00 + 292.66 * c1 + 71.96 * c2 + 18.16 * c3 + 4.61 * c4 + 3.81 * s2 + 2.43 * s3 + 1.08 * s4,
+              55.94 * s1 + 11.36 * s2 + 2.60 * s3,
+              73.40 * c1 + 29.82 * c2 + 10.22 * c3 + 3.28 * c4 - 40.44 * s1 - 16.55 * s2 - 5.56 * s3 - 1.72 * s4};
+    }
+    case 2: {
+      const double m = Anomaly(0.1400197, 162.5494552, t);
+      return {280.00 + 3.79 * std::cos(m), 1.37 * std::sin(m), 9.54 * std::cos(m) - 13.57 * std::sin(m)};
+    }
+    case 4: {
+      const double m = Anomaly(0.0538553, 53.1662736, t);
+      return {91.50 + 17.07 * std::cos(m) + 2.03 * std::cos(2.0 * m), 12.98 * std::sin(m) + 1.21 * std::cos(2.0 * m),
+              0.83 * std::cos(m) + 2.80 * std::sin(m)};
+    }
+    case 5: {
+      const double m = Anomaly(0.0565314, 8.4302963, t);
+      return {14.50 + 1.41 * std::cos(m), 3.66 * std::sin(m), 0.33 * std::sin(m)};
+    }
+    case 6: {
+      const double m = Anomaly(0.8829867, 3.3947688, t);
+      return {5.84 + 0.65 * std::cos(m), 3.09 * std::sin(m), 0.24 * std::cos(m)};
+    }
+    case 7: {
+      const double m = Anomaly(0.3967117, 1.1902849, t);
+      return {2.05 + 0.19 * std::cos(m), 1.86 * std::sin(m), -0.03 * std::sin(m)};
+    }
+    case 8: {
+      const double m = Anomaly(0.7214906, 0.6068526, t);
+      return {1.04 + 0.02 * std::cos(m), 0.27 * std::sin(m), 0.03 * std::sin(m)};
+    }
+    case 9: {
+      const double m = Anomaly(0.0385795, 0.4026667, t);
+      return {0.69 + 0.34 * std::cos(m) + 0.12 * std::cos(2.0 * m) + 0.05 * std::cos(3.0 * m),
+              6.66 * std::sin(m) + 1.64 * std::sin(2.0 * m),
+              -0.08 * std::cos(m) - 0.17 * std::sin(m) - 0.09 * std::sin(2.0 * m)};
+    }
+    default:  // 0, the Sun at the heliocentric origin
+      return {};
+  }
+}
+
+struct TMotion {
+  TCartesian Position;
+  TCartesian Velocity;  // 1e-4 AU per day
+};
+
+TMotion Rectangular(double l, double b, double r, const TRates& rates) {
+  const double cl = CosDeg(l), sl = SinDeg(l), cb = CosDeg(b), sb = SinDeg(b);
+  return {{r * cl * cb, r * sl * cb, r * sb},
+          {rates.DR * cl * cb - rates.DL * r * sl * cb - rates.DB * r * cl * sb,
+           rates.DR * sl * cb + rates.DL * r * cl * cb - rates.DB * r * sl * sb, rates.DR * sb + rates.DB * r * cb}};
+}
+
+// Distance, equatorial and ecliptic coordinates of date of a geocentric ecliptic vector at Td.
+struct TOfDate {
+  double Dist;
+  double RA;
+  double Decl;
+  double Lon;
+  double Lat;
+};
+
+TOfDate ConvertOfDate(double td, TCartesian v) {
+  EclipticToEquatorialJ2000(td - 1.0, v);
+  NutationEquatorial(td - 1.0, v);
+  const TPolar polar = CartesianToPolar(v.X, v.Y, v.Z);
+  const TEcliptic ecliptic = EquatorialToEclipticOfDate(td, polar.Phi, polar.Theta);
+  return {polar.R, polar.Phi, polar.Theta, ecliptic.Lon, ecliptic.Lat};
+}
+
+int CorrectionMode() { return ApparentPositions == 0 ? 0 : 2; }
+
+TSeriesPosition BodySeries(int body, double t) {
+  switch (body) {
+    case ObjMercury: return MercurySeries(t);
+    case ObjVenus: return VenusSeries(t);
+    case ObjMars: return MarsSeries(t);
+    case ObjJupiter: return JupiterSeries(t);
+    case ObjSaturn: return SaturnSeries(t);
+    case ObjUranus: return UranusSeries(t);
+    case ObjNeptune: return NeptuneSeries(t);
+    default: return PlutoSeries(t);
+  }
+}
+
+}  // namespace
+
+TGeocentricVectors GeocentricCoordinates(int planet, int mode, double t, double lp, double bp, double rp, double ls,
+                                         double bs, double rs) {
+  const TMotion sun = Rectangular(ls, bs, rs, SunRates(t));
+  const TRates rates = PlanetRates(planet, t);
+  const TMotion body = planet == 0 ? TMotion{} : Rectangular(lp, bp, rp, rates);
+
+  TCartesian g{body.Position.X + sun.Position.X, body.Position.Y + sun.Position.Y, body.Position.Z + sun.Position.Z};
+  const double delta0 = std::sqrt(g.X * g.X + g.Y * g.Y + g.Z * g.Z);
+  const double fac = 0.00578 * delta0 * 1e-4;
+  if (mode == 1) {
+    g.X -= fac * body.Velocity.X;
+    g.Y -= fac * body.Velocity.Y;
+    g.Z -= fac * body.Velocity.Z;
+  } else if (mode == 2) {
+    g.X -= fac * (body.Velocity.X + sun.Velocity.X);
+    g.Y -= fac * (body.Velocity.Y + sun.Velocity.Y);
+    g.Z -= fac * (body.Velocity.Z + sun.Velocity.Z);
+  }
+  return {body.Position, sun.Position, g, delta0};
+}
+
+TEcliptic EquatorialToEclipticOfDate(double td, double ra, double decl) {
+  const double eps = TrueObliquity(td);
+  const double se = SinDeg(eps), ce = CosDeg(eps);
+  const double sr = SinDeg(ra), cr = CosDeg(ra);
+  const double sd = SinDeg(decl), cd = CosDeg(decl);
+  const double lat = ArcSinSafe(sd * ce - cd * se * sr) * RadToDeg;
+  const double lon = NormalizeAngle(360, VectorAngle(sr * cd * ce + sd * se, cr * cd) * RadToDeg);
+  return {lon, lat};
+}
+
+double NodeFromMeanNode(double omega, double d, double f) {
+  if (MeanNode == 0) omega -= 1.6 * SinDeg(2.0 * d - 2.0 * f);
+  return NormalizeAngle(360, omega);
+}
+
+double LunarNode(double td) {
+  const double td2 = td * td, td3 = td2 * td;
+  const double omega = 259.183275 - 1934.142 * td + 0.002078 * td2 + 0.0000022 * td3;
+  const double d = 350.737486 + 445267.1142 * td - 0.001436 * td2 + 0.0000019 * td3;
+  const double f = 11.250889 + 483202.0251 * td - 0.003211 * td2 - 0.0000003 * td3;
+  return NodeFromMeanNode(omega, d, f);
+}
+
+double MeanLunarApogee(double td) { return NormalizeAngle(360, 334.329555 + 4069.03503 * td + 180.0); }
+
+TSunPosition SunPosition(double t) {
+  const double td = ApplyDeltaT(t);
+  const TSeriesPosition sun = SunSeries(td - 1.0);
+  LastSun.SeriesLon = sun.L;
+  LastSun.SeriesLat = sun.B;
+  LastSun.SeriesDist = sun.R;
+  const TGeocentricVectors v = GeocentricCoordinates(0, CorrectionMode(), td - 1.0, 0.0, 0.0, 0.0, sun.L, sun.B, sun.R);
+  const TOfDate ofDate = ConvertOfDate(td, v.Geocentric);
+  LastSun.Lon = ofDate.Lon;
+  LastSun.Dist = sun.R;
+  return {sun.L, -sun.B, ofDate.Lon, ofDate.Lat, sun.R, ofDate.RA, ofDate.Decl};
+}
+
+TMoonPosition MoonPosition(double t) {
+  const double td = ApplyDeltaT(t);
+  const double node = LunarNode(td);
+  const double apogee = MeanLunarApogee(td);
+  const TMoonEquatorialPosition moon = MoonEquatorial(td - 1.0);
+  const TEcliptic ecliptic = EquatorialToEclipticOfDate(td, moon.RA, moon.Decl);
+  return {ecliptic.Lon, ecliptic.Lat, moon.Dist * MoonDistanceUnit, apogee, node, moon.RA, moon.Decl};
+}
+
+TPlanetPosition PlanetPosition(int body, double t) { return PlanetPosition(body, t, LastSun); }
+
+TPlanetPosition PlanetPosition(int body, double t, const TLastSun& sun) {
+  if (body < ObjMercury || body > ObjPluto)
+    return {NoValue, NoValue, NoValue, NoValue, NoValue, NoValue, NoValue, NoValue};
+  const double td = ApplyDeltaT(t);
+  const bool fromElements = (body == ObjUranus || body == ObjNeptune) && td < -3.0;
+  const double elementLon = fromElements ? OuterPlanetFromElements(body == ObjUranus ? 6 : 7, td, sun) : 0.0;
+
+  const TSeriesPosition helio = BodySeries(body, td - 1.0);
+  const TGeocentricVectors v =
+      GeocentricCoordinates(GeocentricPlanetNumber[static_cast<std::size_t>(body)], CorrectionMode(), td - 1.0,
+                            helio.L, helio.B, helio.R, sun.SeriesLon, sun.SeriesLat, sun.SeriesDist);
+  const TPolar h = CartesianToPolar(v.Planet.X, v.Planet.Y, v.Planet.Z);
+  const TOfDate ofDate = ConvertOfDate(td, v.Geocentric);
+  return {h.Phi, h.Theta, h.R, fromElements ? elementLon : ofDate.Lon, ofDate.Lat, ofDate.Dist, ofDate.RA,
+          ofDate.Decl};
+}
+
+}  // namespace astro
