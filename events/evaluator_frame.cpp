@@ -4,7 +4,24 @@
 #include "astro/checked_math.h"
 #include "astro/real6.h"
 #include "astro/settings.h"
+#include "events/data_series.h"
+#include "events/kind_angle_approach.h"
+#include "events/kind_aspect_pair.h"
+#include "events/kind_barycentre.h"
+#include "events/kind_beside.h"
+#include "events/kind_calendar.h"
+#include "events/kind_chart_quantity.h"
+#include "events/kind_combined_aspect.h"
+#include "events/kind_composite_aspect.h"
+#include "events/kind_configurations.h"
+#include "events/kind_crossings.h"
+#include "events/kind_hours_metrics_waves.h"
+#include "events/kind_midpoint_aspect.h"
+#include "events/kind_motion.h"
+#include "events/kind_orbital_points.h"
+#include "events/kind_phase.h"
 #include "events/kind_sign_house.h"
+#include "events/kind_sign_house_rulers.h"
 
 namespace events {
 
@@ -14,49 +31,49 @@ using astro::NoValue;
 
 // The arms by kind; a kind without an arm never occurs.
 constexpr std::array<TEvaluatorArm, LastEventKind + 1> kArms = {
-    EvaluateSignHouse,  // 0  sign and house position and ingress
-    nullptr,            // 1
-    nullptr,            // 2
-    nullptr,            // 3
-    nullptr,            // 4
-    nullptr,            // 5
-    nullptr,            // 6
-    nullptr,            // 7
-    nullptr,            // 8
-    nullptr,            // 9
-    nullptr,            // 10
-    nullptr,            // 11
-    nullptr,            // 12
-    nullptr,            // 13
-    nullptr,            // 14
-    nullptr,            // 15
-    nullptr,            // 16
-    nullptr,            // 17
-    nullptr,            // 18
-    nullptr,            // 19
-    nullptr,            // 20
-    nullptr,            // 21
-    nullptr,            // 22 no arm
-    nullptr,            // 23
-    nullptr,            // 24
-    nullptr,            // 25
-    nullptr,            // 26
-    nullptr,            // 27
-    nullptr,            // 28 no arm
-    nullptr,            // 29 decided by the dispatcher
-    nullptr,            // 30
-    nullptr,            // 31
-    nullptr,            // 32
-    nullptr,            // 33
-    nullptr,            // 34
-    nullptr,            // 35
-    nullptr,            // 36 no arm
-    nullptr,            // 37
-    nullptr,            // 38 no arm
-    nullptr,            // 39
-    nullptr,            // 40
-    nullptr,            // 41
-    nullptr,            // 42
+    EvaluateSignHouse,              // 0  sign and house position and ingress
+    EvaluateMotion,                 // 1
+    EvaluateAspectPair,             // 2
+    EvaluateMidpointAspect,         // 3
+    EvaluateDegreeCrossing,         // 4
+    EvaluateSpeedCrossing,          // 5
+    EvaluateRelativeSpeedCrossing,  // 6
+    EvaluatePhase,                  // 7
+    EvaluateCombinedAspect,         // 8
+    EvaluateOrbitalPoint,           // 9
+    EvaluateConfiguration,          // 10
+    EvaluateBeside,                 // 11
+    EvaluateBetween,                // 12
+    EvaluateAngleApproach,          // 13
+    EvaluateCalendar,               // 14
+    EvaluateVoidOfCourse,           // 15
+    EvaluateCompositeAspect,        // 16
+    EvaluateNextBody,               // 17
+    EvaluateInterceptedSign,        // 18
+    EvaluateSignReception,          // 19
+    EvaluateHouseReception,         // 20
+    EvaluateHouseRulers,            // 21
+    nullptr,                        // 22 no arm
+    EvaluateCluster,                // 23
+    EvaluateDignity,                // 24
+    EvaluateMoonNextAspect,         // 25
+    EvaluateAsteroidAspect,         // 26
+    EvaluateSignDistance,           // 27
+    nullptr,                        // 28 no arm
+    nullptr,                        // 29 decided by the dispatcher
+    EvaluateBarycentre,             // 30
+    EvaluateChartQuantity,          // 31
+    EvaluatePlanetaryHour,          // 32
+    EvaluateMetric,                 // 33
+    EvaluateSeriesMeasure,          // 34
+    EvaluateSeriesValues,           // 35
+    nullptr,                        // 36 no arm
+    EvaluateSeriesCycle,            // 37
+    nullptr,                        // 38 no arm
+    EvaluateMomentOrder,            // 39
+    EvaluateCycle,                  // 40
+    EvaluateUserWave,               // 41
+    EvaluatePointRuler,             // 42
 };
 
 template <std::size_t N>

@@ -64,8 +64,7 @@ struct TEvalState {
 // An arm of one event kind: true when the event occurs.
 using TEvaluatorArm = bool (*)(TEvalState& state);
 
-// The arm of a kind, null for a kind without one (22, 28, 29, 36, 38, above 42, and the kinds
-// whose arm is not part of this build).
+// The arm of a kind, null for a kind without one (22, 28, 29, 36, 38 and above 42).
 TEvaluatorArm ArmOfKind(TEventKind kind);
 
 // Evaluates one single event: outputs reset (Strength, Value, Extra1, Extra2 0, Output the event

@@ -1,0 +1,57 @@
+#include "events/kind_beside.h"
+
+#include <cmath>
+
+#include "astro/angles.h"
+#include "astro/aspect_points.h"
+#include "astro/checked_math.h"
+#include "astro/midpoints.h"
+#include "astro/no_value.h"
+
+namespace events {
+
+namespace {
+
+using astro::NoValue;
+
+constexpr uint8_t kLongitude = 0;
+constexpr int kConjunctionRow = 1;
+
+// Longitude of obj at sample 2 of a family; NoValue for a family above 1.
+double LongitudeAt(const TEvalState& state, int family, int obj) {
+  return CoordinateValue(state, family, 2, kLongitude, obj);
+}
+
+}  // namespace
+
+bool EvaluateBeside(TEvalState& state) {
+  const TSingleKind<11>& f = state.Event.As<11>();
+  const double x = LongitudeAt(state, f.Mode, f.Obj);
+  const double w = LongitudeAt(state, f.LR3, f.LR4);
+  if (x == NoValue || w == NoValue) return false;
+  const double a = astro::SignedArc(w, x);
+  switch (f.LR5) {
+    case 0: return a <= 0.0 && std::fabs(a) < f.LR6;
+    case 1: return a > 0.0 && std::fabs(a) < f.LR6;
+    default: return false;
+  }
+}
+
+bool EvaluateBetween(TEvalState& state) {
+  const TSingleKind<12>& f = state.Event.As<12>();
+  const double x = LongitudeAt(state, f.Mode, f.Obj);
+  const double a = LongitudeAt(state, f.BT3, f.BT4);
+  const double b = LongitudeAt(state, f.BT3, f.BT5);
+  if (x == NoValue || a == NoValue || b == NoValue) return false;
+  const double d = std::fabs(astro::SignedArc(a, b));
+  if (!astro::IsInShorterArc(a, x, b) || !(d < f.BT6)) return false;
+  try {
+    const double m = std::fabs(astro::AspectDeviation(kConjunctionRow, x, astro::Midpoint(a, b)));
+    state.Out.Strength = astro::checked::Div(d - m, d);
+  } catch (const astro::ArithmeticFault&) {
+    state.Out.Strength = 0.0L;
+  }
+  return true;
+}
+
+}  // namespace events

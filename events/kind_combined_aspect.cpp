@@ -1,0 +1,108 @@
+#include "events/kind_combined_aspect.h"
+
+#include <cmath>
+
+#include "astro/angles.h"
+#include "astro/settings.h"
+#include "events/aspect_routines.h"
+#include "events/numeric_routines.h"
+
+namespace events {
+
+namespace {
+
+using astro::IsInShorterArc;
+using astro::NoValue;
+using astro::SignedArc;
+
+constexpr uint8_t kApplying = 1;    // bit 0 of a phase set
+constexpr uint8_t kSeparating = 2;  // bit 1
+constexpr uint8_t kBothPhases = kApplying | kSeparating;
+constexpr uint8_t kSpatialAngle = 9;
+
+bool IsLinear(uint8_t coordKind) { return coordKind >= 4 && coordKind <= 6; }
+
+long double Influence(double orb, double gap) {
+  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, gap);
+}
+
+// The phase, applying when the gap to the target shrank, written into the output's AN8 and
+// filtered by the wanted phases (none wanted: either).
+bool PhaseWanted(uint8_t& outPhases, uint8_t wanted, double gapBefore, double gapNow) {
+  const uint8_t phase = std::fabs(gapBefore) > std::fabs(gapNow) ? kApplying : kSeparating;
+  outPhases = phase;
+  wanted &= kBothPhases;
+  if (wanted == 0 || wanted == kBothPhases) return true;
+  outPhases = static_cast<uint8_t>(phase & wanted);
+  return outPhases != 0;
+}
+
+bool SpatialAngleAtTarget(TEvalState& state, const TSingleKind<8>& f, TSingleKind<8>& out) {
+  if (state.Params.NoCompact != 0) return false;
+  const double a1 = SpatialAngle(f.Obj, f.Obj2, state.Samples.CompactSample(1));
+  const double a2 = SpatialAngle(f.Obj, f.Obj2, state.Samples.CompactSample(2));
+  if (a1 == NoValue || a2 == NoValue) return false;
+  const double gap = SignedArc(a2, f.AN5);
+  if (!IsInShorterArc(a2, f.AN5, a1) && !(std::fabs(gap) <= f.AN6)) return false;
+  state.Out.Value = gap;
+  state.Out.Strength = Influence(f.AN6, gap);
+  return PhaseWanted(out.AN8, f.AN8, SignedArc(a1, f.AN5), gap);
+}
+
+}  // namespace
+
+bool EvaluateCombinedAspect(TEvalState& state) {
+  const TSingleKind<8>& f = state.Event.As<8>();
+  TSingleKind<8>& out = state.Out.Output.As<8>();
+  const TEvalParams& p = state.Params;
+  if (f.AN7 == kSpatialAngle) return SpatialAngleAtTarget(state, f, out);
+  const uint8_t flag = state.Event.Flag;
+  if (flag > 1 || f.Mode > 1 || f.AN3 > 1 || f.AN61 > 1 || f.AN7 > kSpatialAngle) return false;
+
+  // Values at samples 1..3 (index 0 unused); a chart-sample object beside a compact-sample one
+  // keeps its ChartAt value. The same object twice is combined with 0.
+  const bool sameObject = f.Obj == f.Obj2 && f.Mode == f.AN3;
+  const int mode = sameObject || f.AN61 == 0 ? -1 : 1;
+  const auto value = [&](int family, int partnerFamily, int obj, int k) {
+    return CoordinateValue(state, family, family == 0 && partnerFamily == 1 ? 2 : k, f.AN7, obj);
+  };
+  // The combination at sample k; NoValue when a value is missing.
+  const auto combined = [&](int k) {
+    const double first = sameObject ? 0.0 : value(f.Mode, f.AN3, f.Obj, k);
+    const double second = value(f.AN3, f.Mode, f.Obj2, k);
+    if (first == NoValue || second == NoValue) return NoValue;
+    return CombinePositions(f.AN7, mode, second, first);
+  };
+  const double target = f.AN5;
+  const auto gapAt = [&](double position) {
+    return IsLinear(f.AN7) ? target - position : SignedArc(position, target);
+  };
+
+  if (flag == 0) {
+    const double p1 = combined(1), p2 = combined(2);
+    if (p1 == NoValue || p2 == NoValue) return false;
+    const double gap1 = gapAt(p1), gap2 = gapAt(p2);
+    if (!IsInShorterArc(p1, target, p2) && !(std::fabs(gap2) <= f.AN6)) return false;
+    state.Out.Value = gap2;
+    state.Out.Strength = Influence(f.AN6, gap2);
+    return PhaseWanted(out.AN8, f.AN8, gap1, gap2);
+  }
+
+  const double p2 = combined(2), p3 = combined(3);
+  if (p2 == NoValue || p3 == NoValue) return false;
+  if (!IsInShorterArc(p2, target, p3)) return false;
+  const double s2 = SignedArc(p2, target), s3 = SignedArc(p3, target);
+  const bool exact = s2 * s3 < 0.0;
+  if (exact) {
+    state.Out.Strength = 1.0L;
+    if (p.ComputeMoment != 0) {
+      const bool charts = f.Mode == 0 && f.AN3 == 0;
+      const double tA = charts ? p.T : p.D1;
+      const double tB = tA + (charts ? p.Step : p.CompactStep) * astro::OneDay;
+      state.Out.Output.Moment = CrossingTimeLinear(tA, s2, tB, s3, 0.0);
+    }
+  }
+  return exact;
+}
+
+}  // namespace events

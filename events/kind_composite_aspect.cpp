@@ -1,0 +1,89 @@
+#include "events/kind_composite_aspect.h"
+
+#include <algorithm>
+
+#include "astro/aspect_matching.h"
+#include "astro/aspect_points.h"
+#include "astro/settings.h"
+#include "events/aspect_routines.h"
+#include "events/numeric_routines.h"
+
+namespace events {
+
+namespace {
+
+using astro::NoValue;
+
+constexpr double kMinimumOrb = 5.0;
+
+long double Influence(double orb, double deviation) {
+  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
+}
+
+}  // namespace
+
+bool EvaluateCompositeAspect(TEvalState& state) {
+  const TSingleKind<16>& f = state.Event.As<16>();
+  TSingleKind<16>& out = state.Out.Output.As<16>();
+  const TEvalParams& p = state.Params;
+  const uint8_t flag = state.Event.Flag;
+  if (flag > 1 || f.PT12 == 3 || f.PT12 > 5) return false;
+
+  // PT9: 0 composite from the compact samples, object from the charts; 1 the reverse; 2 both
+  // compact; 3 both charts; above 3 as 1.
+  const int objectFamily = f.PT9 == 0 || f.PT9 == 3 ? 0 : 1;
+  // The composite and the object in the harmonic chart at samples 1..3 (index 0 unused);
+  // NoValue when a value is missing.
+  std::array<double, 4> composite{NoValue, NoValue, NoValue, NoValue}, object = composite;
+  for (int k = 1; k <= 3; ++k) {
+    const double c = CompositePointValue(state, k);
+    const double o = CoordinateValue(state, objectFamily, k, f.PT12, f.Obj);
+    const auto i = static_cast<std::size_t>(k);
+    if (c != NoValue) composite[i] = AngleMod(360, f.PT11 * c);
+    if (o != NoValue) object[i] = AngleMod(360, f.PT11 * o);
+  }
+  const auto dev = [&](int r, std::size_t k) { return astro::AspectDeviation(r, object[k], composite[k]); };
+  const TObjectSet rows{f.AspectNo};
+  const auto sameRow = [&](double orb, std::size_t k1, std::size_t k2, uint8_t& r1, uint8_t& r2) {
+    r1 = astro::FindAspect(rows, orb, object[k1], composite[k1]);
+    r2 = astro::FindAspect(rows, orb, object[k2], composite[k2]);
+    return r2 != 0 && r1 == r2;
+  };
+  uint8_t r1 = 0, r2 = 0;
+
+  if (flag == 0) {
+    if (!sameRow(std::max(f.PT10, kMinimumOrb), 1, 2, r1, r2)) return false;
+    if (f.PT10 < kMinimumOrb) {
+      if (dev(r1, 1) * dev(r2, 2) < 0.0) {
+        state.Out.Strength = 1.0L;
+        out.AspectNo = r2;
+        return true;
+      }
+      if (!sameRow(f.PT10, 1, 2, r1, r2)) return false;
+    }
+    const double deviation = dev(r2, 2);
+    state.Out.Value = deviation;
+    state.Out.Strength = Influence(f.PT10, deviation);
+    out.AspectNo = r2;
+    return true;
+  }
+
+  const double wide = f.PT11 == 1 ? WideAspectOrb : 120.0;
+  if (!sameRow(wide, 2, 3, r1, r2)) return false;
+  const double d1 = dev(r1, 2);
+  const double d2 = dev(r2, 3);
+  const bool exact = d1 * d2 < 0.0 && SameSeparationSide(r1, object[2], composite[2], object[3], composite[3]);
+  if (exact) {
+    state.Out.Strength = 1.0L;
+    out.AspectNo = r2;
+    if (p.ComputeMoment != 0) {
+      const bool charts = f.PT9 == 3;
+      const double tA = charts ? p.T : p.D1;
+      const double tB = tA + (charts ? p.Step : p.CompactStep) * astro::OneDay;
+      state.Out.Output.Moment = CrossingTimeLinear(tA, d1, tB, d2, 0.0);
+    }
+  }
+  return exact;
+}
+
+}  // namespace events

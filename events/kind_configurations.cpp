@@ -1,0 +1,78 @@
+#include "events/kind_configurations.h"
+
+#include "events/aspect_routines.h"
+
+namespace events {
+
+namespace {
+
+using astro::NoValue;
+
+constexpr int kMoon = astro::ObjMoon;
+constexpr uint8_t kLongitude = 0;
+constexpr uint8_t kHelioLongitude = 2;
+
+// The 40 values of a coordinate kind at sample k of a family.
+astro::TObjectArray SampleValues(const TEvalState& state, int family, int k, uint8_t coordKind) {
+  astro::TObjectArray values{};
+  for (int i = 0; i < astro::ObjectCount; ++i)
+    values[static_cast<std::size_t>(i)] = CoordinateValue(state, family, k, coordKind, i);
+  return values;
+}
+
+}  // namespace
+
+bool EvaluateConfiguration(TEvalState& state) {
+  const TSingleKind<10>& f = state.Event.As<10>();
+  if (f.Mode > 1 || f.F3 > 1 || f.F7 > 1 || !ConfigurationTable.InRange(f.Config)) return false;
+  const uint8_t coordKind = f.F7 == 0 ? kLongitude : kHelioLongitude;
+  const double base = CoordinateValue(state, f.Mode, 2, coordKind, f.Obj);
+  if (base == NoValue) return false;
+  const astro::TObjectArray positions = SampleValues(state, f.F3, 2, coordKind);
+  long double sum = 0.0L;
+  const bool present = ConfigurationPresent(ConfigurationTable[f.Config], positions, f.Set2, base, f.F6, sum);
+  state.Out.Strength = sum;
+  return present;
+}
+
+bool EvaluateVoidOfCourse(TEvalState& state) {
+  const TSingleKind<15>& f = state.Event.As<15>();
+  if (f.Mode > 1) return true;
+  const double moon2 = CoordinateValue(state, f.Mode, 2, kLongitude, kMoon);
+  const double moon3 = CoordinateValue(state, f.Mode, 3, kLongitude, kMoon);
+  if (moon2 == NoValue || moon3 == NoValue) return false;
+  for (int i = 0; i < astro::ObjectCount; ++i) {
+    if (i == kMoon || !f.VC1.Contains(i)) continue;
+    const double other2 = CoordinateValue(state, f.Mode, 2, kLongitude, i);
+    const double other3 = CoordinateValue(state, f.Mode, 3, kLongitude, i);
+    if (other2 == NoValue || other3 == NoValue) continue;
+    if (MakesAspectBeforeSignChange(f.VC2, moon2, moon3, other2, other3)) return false;
+  }
+  return true;
+}
+
+bool EvaluateMoonNextAspect(TEvalState& state) {
+  const TSingleKind<25>& f = state.Event.As<25>();
+  TSingleKind<25>& out = state.Out.Output.As<25>();
+  if (f.Mode > 1) return false;
+  const astro::TObjectArray now = SampleValues(state, f.Mode, 2, kLongitude);
+  astro::TObjectArray next = SampleValues(state, f.Mode, 3, kLongitude);
+  // Cusps, the two parts, the East point and the Vertex are taken as not moving.
+  for (const int fixed : {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39})
+    next[static_cast<std::size_t>(fixed)] = now[static_cast<std::size_t>(fixed)];
+  if (now[kMoon] == NoValue || now[kMoon] == next[kMoon]) return false;
+
+  TObjectSet bodies;
+  bodies.IncludeRange(0, astro::BodyCount - 1);
+  const TObjectSet rows{1, 2, 3, 4, 5};
+  const TEvalSamples& s = state.Samples;
+  uint8_t object = 0, row = 0;
+  if (!FindNextAspect(now, next, f.MA2, f.MA3A & bodies, rows, f.MA3, f.MA5, f.Mode, f.MA4, s.ChartAt(), s.ChartNext(),
+                      s.CompactAt(), s.CompactNext(), object, row))
+    return false;
+  out.MA3 = TObjectSet{object};
+  out.MA5 = TObjectSet{row};
+  return true;
+}
+
+}  // namespace events

@@ -1,0 +1,104 @@
+#include "events/kind_crossings.h"
+
+#include <cmath>
+
+#include "astro/angles.h"
+#include "astro/checked_math.h"
+#include "astro/no_value.h"
+#include "astro/phases.h"
+#include "events/numeric_routines.h"
+
+namespace events {
+
+namespace {
+
+using astro::NoValue;
+using astro::SignedArc;
+
+constexpr uint8_t kLongitude = 0;
+constexpr uint8_t kHelioLongitude = 2;
+constexpr uint8_t kHelioLatitude = 6;
+constexpr uint8_t kPhaseAngle = 7;
+constexpr uint8_t kHelioDistance = 12;
+
+// Phase angle of obj at sample k of a family, from the sample's longitudes and heliocentric
+// values (entry 0 of the heliocentric arrays is the Earth); NoValue when it cannot be computed.
+double PhaseAngleAt(const TEvalState& state, int family, int k, int obj) {
+  const auto value = [&](uint8_t coord, int o) { return CoordinateValue(state, family, k, coord, o); };
+  const astro::TBodyPhase phase =
+      astro::BodyPhase(obj, SampleMoment(state, family, k), value(kLongitude, obj), value(kHelioLongitude, obj),
+                       value(kHelioLatitude, obj), value(kHelioDistance, obj), value(kLongitude, 0),
+                       value(kHelioLongitude, 0), value(kHelioDistance, 0));
+  return phase.Number == -1 ? NoValue : phase.Angle;
+}
+
+// Step in days that divides the arcs of kinds 5 and 6.
+double FamilyStep(const TEvalState& state, int family) {
+  return family == 0 ? state.Params.Step : state.Params.CompactStep;
+}
+
+}  // namespace
+
+bool EvaluateDegreeCrossing(TEvalState& state) {
+  const TSingleKind<4>& f = state.Event.As<4>();
+  if (f.Mode > 1) return false;
+  const bool angular = f.C3 == 0 || f.C3 == 1 || f.C3 == 2 || f.C3 == kPhaseAngle;
+  const bool linear = f.C3 == 4 || f.C3 == 5 || f.C3 == 6;
+  if (!angular && !linear) return false;
+
+  std::array<double, 3> x{};
+  for (int k = 1; k <= 3; ++k) {
+    double& v = x[static_cast<std::size_t>(k - 1)];
+    v = f.C3 == kPhaseAngle ? PhaseAngleAt(state, f.Mode, k, f.Obj) : CoordinateValue(state, f.Mode, k, f.C3, f.Obj);
+    if (v == NoValue) return false;
+  }
+  if (angular) {
+    const double base = 30.0 * (f.Number - 1);
+    return DetectCrossing(state, f.Mode, 1, x[0], x[1], x[2], base + f.C4, base + f.C5);
+  }
+  return DetectCrossing(state, f.Mode, 0, x[0], x[1], x[2], f.C4, f.C5);
+}
+
+bool EvaluateSpeedCrossing(TEvalState& state) {
+  const TSingleKind<5>& f = state.Event.As<5>();
+  if (f.Mode > 1 || f.V3 > 2) return false;
+  std::array<double, 4> x{};
+  for (int k = 1; k <= 4; ++k) x[static_cast<std::size_t>(k - 1)] = CoordinateValue(state, f.Mode, k, f.V3, f.Obj);
+  const double s = FamilyStep(state, f.Mode);
+  std::array<double, 3> r{};
+  for (std::size_t k = 0; k < 3; ++k) r[k] = astro::checked::Div(SignedArc(x[k], x[k + 1]), s);
+  const bool hit =
+      DetectCrossing(state, f.Mode, 0, std::fabs(r[0]), std::fabs(r[1]), std::fabs(r[2]), f.V4, f.V5);
+  switch (f.V6) {
+    case 0: return hit && r[1] < 0.0;
+    case 1: return hit && r[1] >= 0.0;
+    default: return hit;
+  }
+}
+
+bool EvaluateRelativeSpeedCrossing(TEvalState& state) {
+  const TSingleKind<6>& f = state.Event.As<6>();
+  if (f.Mode > 1 || f.D4 > 2) return false;
+  std::array<double, 4> e{};
+  for (int k = 1; k <= 4; ++k) {
+    const double x = CoordinateValue(state, f.Mode, k, f.D4, f.Obj);
+    const double y = CoordinateValue(state, f.Mode, k, f.D4, f.Obj2);
+    e[static_cast<std::size_t>(k - 1)] = AngleMod(360, x - y);
+  }
+  const double s = FamilyStep(state, f.Mode);
+  const bool magnitude = f.D5 != 0.0 || f.D6 != 0.0;
+  std::array<double, 3> r{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    r[k] = astro::checked::Div(SignedArc(e[k], e[k + 1]), s);
+    if (magnitude) r[k] = std::fabs(r[k]);
+  }
+  const bool hit = DetectCrossing(state, f.Mode, 0, r[0], r[1], r[2], f.D5, f.D6);
+  const double growth = SignedArc(e[1], e[2]);
+  switch (f.D7) {
+    case 0: return hit && growth > 0.0;
+    case 1: return hit && growth <= 0.0;
+    default: return hit;
+  }
+}
+
+}  // namespace events

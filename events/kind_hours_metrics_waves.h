@@ -1,0 +1,28 @@
+#pragma once
+// Event kinds that read the second date's compact samples or tables rather than chart geometry:
+// 32 (the category and code of the compact samples' header with their starting moments), 33 (the
+// planetary metric of a pair of planets as a sine or cosine) and 41 (the event's user wave at an
+// angle built from compact positions, or at the second date).
+
+#include "events/evaluator_frame.h"
+
+namespace events {
+
+// Kind 32. PL_HOURS2 0: the Category of CompactAt is in PL_HOURS1 (Flag 0), or, with Flag 1, the
+// Category of CompactNext is and its Moment1 falls within one compact step from D1 (Output Moment
+// the Moment1 of CompactAt, which must be set). PL_HOURS2 1: the same with Code = PL_HOURS3 and
+// Moment2 within 1.2 compact steps. Strength 1.
+bool EvaluatePlanetaryHour(TEvalState& state);
+
+// Kind 33: the metric v of the planets METR2, METR3 at D1 (reduced to [0, 360) when METR5 is 1)
+// times METR4, reduced to [0, 360) and taken in radians: its sine (METR11 0), its cosine
+// (METR11 1) or itself. No occurrence without the metrics file or a value for the pair.
+bool EvaluateMetric(TEvalState& state);
+
+// Kind 41. By time (wave Kind 1): Strength the wave's sum at D1 (0 without a second date), Value
+// 1. By angle (Kind 0): x, the sum of Coef[i] times the value chosen by Coord (0 Lon, 1 HelioLon,
+// 2 Mundane, 3 Extra, others 0) of Obj[i] in CompactAt, reduced to [0, 360); Strength the wave's
+// sum at x, Value x; no occurrence when a value is missing. Any other Kind: Strength 0.
+bool EvaluateUserWave(TEvalState& state);
+
+}  // namespace events

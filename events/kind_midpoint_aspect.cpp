@@ -1,0 +1,99 @@
+#include "events/kind_midpoint_aspect.h"
+
+#include "astro/aspect_matching.h"
+#include "astro/aspect_points.h"
+#include "astro/checked_math.h"
+#include "astro/midpoints.h"
+#include "astro/settings.h"
+#include "events/aspect_routines.h"
+#include "events/numeric_routines.h"
+
+namespace events {
+
+namespace {
+
+using astro::NoValue;
+
+// Value at samples 1..3 (index 0 unused).
+using TSampleValues = std::array<double, 4>;
+
+TSampleValues LoadValues(const TEvalState& state, int family, bool frozen, uint8_t coordKind, int obj) {
+  TSampleValues v{NoValue, NoValue, NoValue, NoValue};
+  for (int k = 1; k <= 3; ++k)
+    v[static_cast<std::size_t>(k)] = CoordinateValue(state, family, frozen ? 2 : k, coordKind, obj);
+  return v;
+}
+
+// A value of the harmonic chart h, reduced into [0, 360) (declinations too).
+double HarmonicAngle(uint8_t h, uint8_t coordKind, double x) {
+  return x == NoValue ? NoValue : AngleMod(360, HarmonicValue(h, coordKind, x));
+}
+
+}  // namespace
+
+bool EvaluateMidpointAspect(TEvalState& state) {
+  const TSingleKind<3>& f = state.Event.As<3>();
+  TSingleKind<3>& out = state.Out.Output.As<3>();
+  const TEvalParams& p = state.Params;
+  const uint8_t flag = state.Event.Flag;
+  if (flag > 1 || f.Mode > 1 || f.M4 > 1) return false;
+  if (f.M7 != 0 && f.M7 != 1 && f.M7 != 2 && f.M7 != 5) return false;
+
+  // Chart-sample values beside compact-sample ones stay at ChartAt while a second date exists.
+  const bool pairFrozen = f.Mode == 0 && f.M4 != 0 && p.NoCompact == 0;
+  const bool thirdFrozen = f.M4 == 0 && f.Mode != 0 && p.NoCompact == 0;
+  const TSampleValues a = LoadValues(state, f.Mode, pairFrozen, f.M7, f.Obj);
+  const TSampleValues b = LoadValues(state, f.Mode, pairFrozen, f.M7, f.Obj2);
+  const TSampleValues c = LoadValues(state, f.M4, thirdFrozen, f.M7, f.Obj3);
+
+  TSampleValues third{NoValue, NoValue, NoValue, NoValue}, mid{NoValue, NoValue, NoValue, NoValue};
+  for (std::size_t k = 1; k <= 3; ++k) {
+    third[k] = HarmonicAngle(f.M8, f.M7, c[k]);
+    if (a[k] == NoValue || b[k] == NoValue) continue;
+    if (astro::MidpointHarmonicMode == 0)
+      mid[k] = astro::Midpoint(HarmonicAngle(f.M8, f.M7, a[k]), HarmonicAngle(f.M8, f.M7, b[k]));
+    else
+      mid[k] = astro::HarmonicMidpoint(f.M8, HarmonicAngle(1, f.M7, a[k]), HarmonicAngle(1, f.M7, b[k]));
+  }
+  const TObjectSet rows{f.AspectNo};
+  // A conjunction of the third object with a midpoint object of the same family is no event.
+  const auto selfConjunction = [&](int row) {
+    return row == 1 && f.Mode == f.M4 && (f.Obj3 == f.Obj || f.Obj3 == f.Obj2);
+  };
+
+  if (flag == 0) {
+    const uint8_t r1 = astro::FindAspect(rows, f.M6, third[1], mid[1]);
+    const uint8_t r2 = astro::FindAspect(rows, f.M6, third[2], mid[2]);
+    if (r2 == 0 || r1 != r2) return false;
+    try {
+      state.Out.Value = astro::AspectDeviation(r2, third[2], mid[2]);
+      state.Out.Strength = OrbInfluence(astro::OrbCurveShape, f.M6, 0.0, astro::OrbCurveParam,
+                                        static_cast<double>(state.Out.Value));
+    } catch (const astro::ArithmeticFault&) {
+      state.Out.Strength = 0.0L;
+    }
+    out.AspectNo = r2;
+    return !selfConjunction(r1);
+  }
+
+  const double wide = f.M8 == 1 ? WideAspectOrb : 120.0;
+  const uint8_t r1 = astro::FindAspect(rows, wide, third[2], mid[2]);
+  const uint8_t r2 = astro::FindAspect(rows, wide, third[3], mid[3]);
+  if (r2 == 0 || r1 != r2) return false;
+  const double d2 = astro::AspectDeviation(r2, third[2], mid[2]);
+  const double d3 = astro::AspectDeviation(r2, third[3], mid[3]);
+  const bool exact = d2 * d3 < 0.0 && SameSeparationSide(r2, third[2], mid[2], third[3], mid[3]);
+  state.Out.Strength = 1.0L;
+  if (exact) {
+    out.AspectNo = r2;
+    if (p.ComputeMoment != 0) {
+      const bool charts = f.Mode == 0 && f.M4 == 0;
+      const double t2 = charts ? p.T : p.D1;
+      const double step = charts ? p.Step : p.CompactStep;
+      state.Out.Output.Moment = CrossingTimeLinear(t2, d2, t2 + step * astro::OneDay, d3, 0.0);
+    }
+  }
+  return exact && !selfConjunction(r1);
+}
+
+}  // namespace events

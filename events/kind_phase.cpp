@@ -1,0 +1,53 @@
+#include "events/kind_phase.h"
+
+#include "astro/checked_math.h"
+#include "astro/no_value.h"
+#include "astro/phases.h"
+#include "events/numeric_routines.h"
+
+namespace events {
+
+namespace {
+
+constexpr uint8_t kLongitude = 0;
+constexpr uint8_t kHelioLongitude = 2;
+constexpr uint8_t kHelioLatitude = 6;
+constexpr uint8_t kHelioDistance = 12;
+
+}  // namespace
+
+TPhaseAndThird PhaseAndThird(double a) {
+  return {astro::checked::Trunc(a / 45.0) + 1, astro::checked::Trunc(a / 15.0) % 3 + 1};
+}
+
+bool EvaluatePhase(TEvalState& state) {
+  const TSingleKind<7>& f = state.Event.As<7>();
+  const int body = f.Mode;
+  const int family = f.Obj;
+  if (family > 1) return false;
+
+  int phase = 0;
+  double angle = 0.0;
+  if (body == astro::ObjMoon) {
+    const astro::TObjectArray lon = FamilyLongitudes(state, family);
+    angle = AngleMod(360, lon[astro::ObjMoon] - lon[astro::ObjSun]);
+    phase = PhaseAndThird(angle).Phase;
+  } else if (body >= astro::ObjMercury && body <= astro::ObjPluto) {
+    const auto value = [&](uint8_t coord, int obj) { return CoordinateValue(state, family, 2, coord, obj); };
+    const astro::TBodyPhase found =
+        astro::BodyPhase(body, family == 0 ? state.Params.T : state.Params.D1, value(kLongitude, body),
+                         value(kHelioLongitude, body), value(kHelioLatitude, body), value(kHelioDistance, body),
+                         value(kLongitude, 0), value(kHelioLongitude, 0), value(kHelioDistance, 0));
+    if (found.Number == -1) return false;
+    phase = found.Number;
+    angle = AngleMod(360, found.Angle);
+  } else {
+    return false;
+  }
+
+  if (f.Number != phase || !f.F3.Contains(PhaseAndThird(angle).Third)) return false;
+  state.Out.Strength = 1.0L;
+  return true;
+}
+
+}  // namespace events

@@ -1,0 +1,255 @@
+#include "events/kind_sign_house_rulers.h"
+
+#include <cmath>
+
+#include "astro/angles.h"
+#include "astro/aspect_matching.h"
+#include "astro/aspect_points.h"
+#include "astro/no_value.h"
+#include "astro/tables.h"
+#include "events/conditions.h"
+#include "events/numeric_routines.h"
+
+namespace events {
+
+namespace {
+
+using astro::NoValue;
+using astro::TObjectArray;
+using astro::TObjectSet;
+
+constexpr int kFirstCusp = 17;  // cusp of house n is entry 17 + n
+
+// Entry obj of 40 positions; NoValue for an index that names no chart object.
+double At(const TObjectArray& positions, int obj) {
+  return obj >= 0 && obj < astro::ObjectCount ? positions[static_cast<std::size_t>(obj)] : NoValue;
+}
+
+bool IsHouse(int h) { return h >= 1 && h <= 12; }
+
+double Cusp(const TObjectArray& positions, int h) { return IsHouse(h) ? At(positions, kFirstCusp + h) : NoValue; }
+
+int HouseOf(const TObjectArray& positions, double x) { return astro::HouseOfPointDoubles(positions, x); }
+
+bool Intersects(const TObjectSet& a, const TObjectSet& b) { return !(a & b).Empty(); }
+
+}  // namespace
+
+TObjectSet RulersOfSign(int sign) {
+  if (sign < 1 || sign > 12) return {};
+  return astro::Dignities[astro::DignityDomicile][sign];
+}
+
+bool EvaluateNextBody(TEvalState& state) {
+  const TSingleKind<17>& f = state.Event.As<17>();
+  const TObjectArray lon = FamilyLongitudes(state, f.Mode);
+  const double from = At(lon, f.FPB2);
+  if (from == NoValue || At(lon, f.FPB3) == NoValue) return false;
+  double best = 10000.0;
+  int next = -1;
+  for (int i = 0; i < astro::BodyCount; ++i) {
+    if (i == f.FPB2 || lon[static_cast<std::size_t>(i)] == NoValue) continue;
+    const double d = astro::SignedArc(from, lon[static_cast<std::size_t>(i)]);
+    if (d > 0.0 && d < best) {
+      best = d;
+      next = i;
+    }
+  }
+  return next != -1 && next == f.FPB3;
+}
+
+bool EvaluateInterceptedSign(TEvalState& state) {
+  const TSingleKind<18>& f = state.Event.As<18>();
+  const TObjectArray houses = FamilyLongitudes(state, f.IPL3);
+  if (f.Mode == 0) {
+    const double point = At(FamilyLongitudes(state, f.IPL1), f.IPL2);
+    if (point == NoValue || !astro::AllCuspsSet(houses)) return false;
+    const int h = HouseOf(houses, point);
+    if (h == 0) return false;
+    const int next = h == 12 ? 1 : h + 1;
+    const int sign = SignOfLongitude(point);
+    return sign != SignOfLongitude(Cusp(houses, h)) && sign != SignOfLongitude(Cusp(houses, next));
+  }
+  if (f.Mode == 1) {
+    if (!astro::AllCuspsSet(houses)) return false;
+    for (int n = 1; n <= 12; ++n)
+      if (f.IPL5.Contains(n) && astro::HasInterceptedSign(houses, n)) return true;
+  }
+  return false;
+}
+
+bool EvaluateSignReception(TEvalState& state) {
+  const TSingleKind<19>& f = state.Event.As<19>();
+  const TObjectArray lon = FamilyLongitudes(state, f.Mode);
+  const double a = At(lon, f.ZR2), b = At(lon, f.ZR3);
+  if (a == NoValue || b == NoValue) return false;
+  return RulersOfSign(SignOfLongitude(a)).Contains(f.ZR3) && RulersOfSign(SignOfLongitude(b)).Contains(f.ZR2);
+}
+
+bool EvaluateHouseReception(TEvalState& state) {
+  const TSingleKind<20>& f = state.Event.As<20>();
+  const TObjectArray lon = FamilyLongitudes(state, f.Mode);
+  if (Cusp(lon, f.HR2) == NoValue || Cusp(lon, f.HR3) == NoValue) return false;
+  const TObjectSet rulers2 = astro::HouseRulers(f.HR2, lon);
+  const TObjectSet rulers3 = astro::HouseRulers(f.HR3, lon);
+  TObjectSet in2, in3;
+  for (int i = 0; i < astro::BodyCount; ++i) {
+    const double x = lon[static_cast<std::size_t>(i)];
+    if (x == NoValue) continue;
+    const int h = HouseOf(lon, x);
+    if (h == f.HR2) in2.Include(i);
+    if (h == f.HR3) in3.Include(i);
+  }
+  return Intersects(rulers2, in3) && Intersects(rulers3, in2);
+}
+
+bool EvaluateHouseRulers(TEvalState& state) {
+  const TSingleKind<21>& f = state.Event.As<21>();
+  const TObjectArray houses = FamilyLongitudes(state, f.RS1A);
+  const TObjectArray bodies = FamilyLongitudes(state, f.Mode);
+  if (Cusp(houses, f.RS2) == NoValue) return false;
+  const TObjectSet rulers = astro::HouseRulers(f.RS2, houses);
+
+  if (f.RS3 == 3) {
+    if (rulers.Empty() || f.RS7 == f.RS2 || Cusp(houses, f.RS7) == NoValue) return false;
+    const TObjectSet rulers7 = astro::HouseRulers(f.RS7, houses);
+    for (int i = 0; i < astro::BodyCount - 1; ++i) {
+      for (int j = i + 1; j < astro::BodyCount; ++j) {
+        const bool pair = (rulers.Contains(i) && rulers7.Contains(j)) || (rulers.Contains(j) && rulers7.Contains(i));
+        const double a = bodies[static_cast<std::size_t>(i)], b = bodies[static_cast<std::size_t>(j)];
+        if (pair && a != NoValue && b != NoValue && astro::HasAspect(f.RS8, f.RS9, a, b)) return true;
+      }
+    }
+    return false;
+  }
+
+  for (int i = 0; i < astro::BodyCount; ++i) {
+    const double x = bodies[static_cast<std::size_t>(i)];
+    if (!rulers.Contains(i) || x == NoValue) continue;
+    switch (f.RS3) {
+      case 0:
+        if (f.RS4.Contains(SignOfLongitude(x))) return true;
+        break;
+      case 1: {
+        const int h = HouseOf(houses, x);
+        if (f.RS5.Contains(h)) {
+          state.Out.Output.As<21>().RS5 = TObjectSet{h};
+          return true;
+        }
+        break;
+      }
+      case 2: {
+        if (i < astro::ObjMercury) break;
+        const double later = CoordinateValue(state, f.Mode, 3, 0, i);
+        if (later == NoValue) break;
+        const double d = astro::SignedArc(x, later);
+        if (f.RS6 == 0 ? d > 0.0 : d < 0.0) return true;
+        break;
+      }
+      case 4:
+        if (astro::EssentialDignity(i, x) == f.RS10) return true;
+        break;
+      case 5:
+        if (astro::AccidentalDignity(i, houses, x) == f.RS10) return true;
+        break;
+      case 6:
+        if (astro::IsSignIntercepted(houses, x)) return true;
+        break;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+bool EvaluateCluster(TEvalState& state) {
+  const TSingleKind<23>& f = state.Event.As<23>();
+  if (f.Mode > 1) return false;
+  TObjectArray lon = astro::NoValues<astro::ObjectCount>();
+  if (f.IS7 == 0) {
+    lon = FamilyLongitudes(state, f.Mode);
+  } else if (f.IS7 == 1) {
+    for (int i = 0; i < astro::BodyCount; ++i)
+      if (i != astro::ObjMoon) lon[static_cast<std::size_t>(i)] = CoordinateValue(state, f.Mode, 2, 2, i);
+  }
+  for (double& x : lon)
+    if (x != NoValue) x = AngleMod(360, f.IS2 * x);
+
+  const double half = f.IS5 / 2.0;
+  const auto countAround = [&](double centre) {
+    int n = 0;
+    for (int i = 0; i < astro::ObjectCount; ++i) {
+      const double x = lon[static_cast<std::size_t>(i)];
+      if (f.IS3.Contains(i) && x != NoValue && std::fabs(astro::SignedArc(x, centre)) < half) ++n;
+    }
+    return n;
+  };
+  if (f.IS6 != NoValue) return countAround(f.IS6) >= f.IS4;
+  for (int k = 0; k < 3600; ++k)
+    if (countAround(k / 10.0) >= f.IS4) return true;
+  return false;
+}
+
+bool EvaluateDignity(TEvalState& state) {
+  const TSingleKind<24>& f = state.Event.As<24>();
+  const TObjectArray lon = FamilyLongitudes(state, f.Mode);
+  const double x = At(lon, f.Obj);
+  if (x == NoValue) return false;
+  switch (f.PD2) {
+    case 0: return astro::EssentialDignity(f.Obj, x) == f.PD3;
+    case 1: return astro::AccidentalDignity(f.Obj, lon, x) == f.PD3;
+    default: return false;
+  }
+}
+
+bool EvaluateSignDistance(TEvalState& state) {
+  const TSingleKind<27>& f = state.Event.As<27>();
+  const TEvalSamples& samples = state.Samples;
+  const auto holds = [&](uint8_t obj, uint8_t chart, const TCondition& cond) {
+    return !ConditionNotEmpty(cond) || CheckCondition(obj, chart, cond, samples.ChartAt(), samples.ChartNext(),
+                                                      samples.CompactAt(), samples.CompactNext(), 0);
+  };
+  if (!holds(f.Obj, f.Mode, f.ZA3) || !holds(f.Obj2, f.ZA4, f.ZA6)) return false;
+
+  const double p1 = At(FamilyLongitudes(state, f.Mode), f.Obj);
+  const double p2 = At(FamilyLongitudes(state, f.ZA4), f.Obj2);
+  if (p1 == NoValue || p2 == NoValue) return false;
+  int s1 = 0, s2 = 0;
+  switch (f.ZA7) {
+    case 0:
+      s1 = SignOfLongitude(p1);
+      s2 = SignOfLongitude(p2);
+      break;
+    case 1: {
+      const TObjectArray houses = FamilyLongitudes(state, f.ZA8 == 0 ? 0 : 1);
+      if (!astro::AllCuspsSet(houses)) return false;
+      s1 = HouseOf(houses, p1);
+      s2 = HouseOf(houses, p2);
+      break;
+    }
+    case 2:
+      s1 = astro::SiderealSign(p1, f.Mode == 0 ? state.Params.T : state.Params.D1);
+      s2 = astro::SiderealSign(p2, f.ZA4 == 0 ? state.Params.T : state.Params.D1);
+      break;
+    default: return false;
+  }
+  return (s1 - s2 + 60) % 12 == f.House;
+}
+
+bool EvaluatePointRuler(TEvalState& state) {
+  const TSingleKind<42>& f = state.Event.As<42>();
+  const int family = f.Mode;
+  if (family > 1) return false;
+  if (f.U_R_6 != 0 && f.U_R_6 != 2 && f.U_R_6 != 8) return false;
+  // Longitudes of chart number 0 both come from ChartAt; otherwise the first from sample 1.
+  const int first = f.U_R_6 == 0 && family == 0 ? 2 : 1;
+  const double a = CoordinateValue(state, family, first, f.U_R_6, f.U_R_2);
+  const double b = CoordinateValue(state, family, 2, f.U_R_6, f.U_R_3);
+  if (a == NoValue || b == NoValue) return false;
+  const double point = f.U_R_2 == f.U_R_3 ? a : AngleMod(360, a - b);
+  if (!f.U_R_5.Contains(astro::DignityRuler(f.U_R_4, point))) return false;
+  state.Out.Strength = 1.0L;
+  state.Out.Value = 1.0L;
+  return true;
+}
+
+}  // namespace events
