@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#define NATAL_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
 struct NatalExtensionVersion {
@@ -32,13 +34,13 @@ inline constexpr uint32_t NatalRequestDone = 1;
 inline constexpr uint32_t NatalRequestError = 4;
 
 // Sets one module setting before GetExtensionVersion; returns 0 for an unknown name.
-int SetExtensionSetting(const char* name, const char* value);
+NATAL_EXPORT int SetExtensionSetting(const char* name, const char* value);
 // Starts the module; returns 0 when start-up failed (the ".err" file says why).
-int GetExtensionVersion(NatalExtensionVersion* version);
+NATAL_EXPORT int GetExtensionVersion(NatalExtensionVersion* version);
 // Serves one request; returns NatalRequestDone or NatalRequestError.
-uint32_t HttpExtensionProc(NatalControlBlock* block);
+NATAL_EXPORT uint32_t HttpExtensionProc(NatalControlBlock* block);
 // Stops the module: frees the sessions and runs the clean-up. Returns 1.
-int TerminateExtension(uint32_t flags);
+NATAL_EXPORT int TerminateExtension(uint32_t flags);
 
 typedef int (*SetExtensionSettingFn)(const char*, const char*);
 typedef int (*GetExtensionVersionFn)(NatalExtensionVersion*);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "astro/chart_record.h"
+#include "events/metrics.h"
 #include "web/portfolio.h"
 #include "web/server_controller.h"
 
@@ -93,7 +94,10 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
   std::lock_guard lock(st.mutex);
   if (st.application) return true;
   try {
-    st.portfolio.Load(HostProgramDir() / PortfolioFileName);
+    const std::filesystem::path hostDir = HostProgramDir();
+    if (const auto problem = events::StartPlanetaryMetrics((hostDir / "Metrics.dat").string()))
+      std::fprintf(stderr, "natal: Metrics.dat not used: %s\n", problem->c_str());
+    st.portfolio.Load(hostDir / PortfolioFileName);
     astro::AllocateCharts();
     st.controller.emplace();
     const TModuleSettings& s = ModuleSettings();
@@ -106,6 +110,8 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
     st.application.reset();
     st.controller.reset();
     astro::ReleaseCharts();
+    st.portfolio.Portfolio.clear();
+    events::ReleasePlanetaryMetrics();
     WriteStartupError(e.what());
     return false;
   }
@@ -130,6 +136,7 @@ void ModuleShutdown() {
   astro::ReleaseCharts();
   st.portfolio.Save(HostProgramDir() / PortfolioFileName);
   st.portfolio.Portfolio.clear();
+  events::ReleasePlanetaryMetrics();
 }
 
 }  // namespace web

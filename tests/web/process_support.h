@@ -1,0 +1,221 @@
+#pragma once
+// Support of the web tests that run the built programs: their places in the build tree, a
+// temporary folder, running a program to its end, and the HTTP host as a child process.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace web::testing {
+
+namespace fs = std::filesystem;
+
+// The build tree: the test executables live in its "tests" folder.
+inline fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+// The first of the given places (relative to the build tree) that exists; empty when none.
+inline fs::path Built(std::initializer_list<const char*> candidates) {
+  for (const char* c : candidates)
+    if (fs::exists(BuildDir() / c)) return BuildDir() / c;
+  return {};
+}
+inline fs::path ServerProgram() { return Built({"web/host/natal-server"}); }
+inline fs::path ModuleLibrary() { return Built({"web/libnatal_module.so"}); }
+inline fs::path DemoDataTool() { return Built({"web/make_demo_data", "tools/make_demo_data"}); }
+inline fs::path SentenceTool() { return Built({"web/print_sentence", "tools/print_sentence"}); }
+inline fs::path SourceDir() { return NATAL_SOURCE_DIR; }
+inline fs::path DemoDir() { return SourceDir() / "data" / "demo"; }
+
+inline std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+inline void WriteFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A fresh folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("natal-web-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// A data folder for the host: the demo atlas, model and network.
+inline void CopyDemoData(const fs::path& to) {
+  for (const char* f : {"towns.ndx", "towns.nd", "Natal.NN1", "Natal.NN2"})
+    fs::copy_file(DemoDir() / f, to / f, fs::copy_options::overwrite_existing);
+}
+
+struct RunResult {
+  int Status = -1;  // exit status; -1 when the program did not exit normally
+  std::string Out;
+};
+
+// Runs a program with arguments to its end; its standard output is returned, its standard error
+// goes to the test's.
+inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& args) {
+  int pipe_fd[2];
+  if (pipe(pipe_fd) != 0) return {};
+  std::vector<std::string> all = {program.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fd[1], STDOUT_FILENO);
+    close(pipe_fd[0]);
+    close(pipe_fd[1]);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fd[1]);
+  RunResult r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipe_fd[0], buf, sizeof buf)) > 0) r.Out.append(buf, static_cast<std::size_t>(n));
+  close(pipe_fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// natal-server as a child process on an ephemeral port of 127.0.0.1.
+class ServerProcess {
+ public:
+  struct Options {
+    fs::path DataDir;
+    fs::path HostDir;
+    fs::path Module;  // empty: the built module
+    std::vector<std::string> Extra;
+    bool NoThreads = false;  // start with no room for another thread (as an unprivileged user)
+  };
+
+  // Starts the server and waits until it listens (Port() then > 0) or has ended.
+  explicit ServerProcess(const Options& o) {
+    std::vector<std::string> all = {ServerProgram().string(), "--port", "0", "--data-dir", o.DataDir.string(),
+                                    "--host-dir", o.HostDir.string(), "--threads", "16"};
+    if (!o.Module.empty()) all.insert(all.end(), {"--module", o.Module.string()});
+    all.insert(all.end(), o.Extra.begin(), o.Extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipe_fd[2];
+    if (pipe(pipe_fd) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(pipe_fd[1], STDOUT_FILENO);
+      close(pipe_fd[0]);
+      close(pipe_fd[1]);
+      if (o.NoThreads) {
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        const rlimit one{1, 1};
+        setrlimit(RLIMIT_NPROC, &one);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(pipe_fd[1]);
+    out_ = pipe_fd[0];
+    std::string line;
+    char c;
+    while (read(out_, &c, 1) == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      output_ += line + "\n";
+      const std::string marker = "listening on http://127.0.0.1:";
+      if (const auto at = line.find(marker); at != std::string::npos) {
+        port_ = std::atoi(line.c_str() + at + marker.size());
+        break;
+      }
+      line.clear();
+    }
+  }
+  ~ServerProcess() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+  const std::string& Output() const { return output_; }
+
+  // Sends the signal and waits up to the timeout for the end; the exit status, or nullopt when it
+  // did not end in time or ended by a signal.
+  std::optional<int> Stop(int signal_number = SIGTERM, std::chrono::seconds timeout = std::chrono::seconds(20)) {
+    if (exited_) return status_;
+    if (signal_number) kill(pid_, signal_number);
+    return Wait(timeout);
+  }
+  std::optional<int> Wait(std::chrono::seconds timeout) {
+    if (exited_) return status_;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(out_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<std::size_t>(n));
+        if (WIFEXITED(status)) status_ = WEXITSTATUS(status);
+        return status_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int port_ = 0;
+  bool exited_ = false;
+  std::optional<int> status_;  // the exit status once ended normally
+  std::string output_;
+};
+
+}  // namespace web::testing

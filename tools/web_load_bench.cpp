@@ -1,0 +1,197 @@
+// Load of the web module through its HTTP host: starts natal-server on an ephemeral port with the
+// demo data, opens one session per connection, and prints the requests per second of
+//   pages:        GET of the session's page, on every connection at once;
+//   "Calculate!": POST of the whole form with the button, on every connection at once, and on one.
+//
+//   web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]
+// Defaults: 64 connections, 5 seconds per run, server threads = connections + 8, the demo data of
+// the source tree above the build folder, the natal-server of this build.
+
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  int connections = 64;
+  double seconds = 5.0;
+  int threads = 0;
+  fs::path dataDir;
+  fs::path server;
+};
+
+// natal-server as a child process; its port once it listens.
+class Server {
+ public:
+  Server(const Options& o, const fs::path& hostDir) {
+    std::vector<std::string> args = {o.server.string(), "--port", "0", "--threads", std::to_string(o.threads),
+                                     "--data-dir", o.dataDir.string(), "--host-dir", hostDir.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fd[2];
+    if (pipe(fd) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fd[1], STDOUT_FILENO);
+      close(fd[0]);
+      close(fd[1]);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(fd[1]);
+    std::string out;
+    char c;
+    while (read(fd[0], &c, 1) == 1 && c != '\n') out += c;
+    close(fd[0]);
+    const std::string marker = "127.0.0.1:";
+    if (const auto at = out.find(marker); at != std::string::npos) port_ = std::atoi(out.c_str() + at + marker.size());
+  }
+  ~Server() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  int Port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+struct Connection {
+  std::unique_ptr<httplib::Client> client;
+  std::string url;
+};
+
+const char* const kForm =
+    "IWEdit4=1990&IWComboBox1=5&IWEdit2=15&IWEdit3=9%3A30&IWComboBox8=0&IWComboBox2=-1&IWComboBox3=-1"
+    "&IWComboBox4=-1&IWEdit1=40.4251&IWComboBox12=0&IWEdit6=74.0023&IWComboBox13=1&IWEdit7=4&IWComboBox14=1"
+    "&IW_TRIGGER=&IW_ACTION=IWButton1";
+
+// Runs request on every connection at once for the given time; requests per second.
+template <typename Request>
+double Rate(std::vector<Connection>& connections, double seconds, Request request, long& failures) {
+  std::atomic<long> done{0}, failed{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (Connection& c : connections)
+    threads.emplace_back([&, conn = &c] {
+      while (!stop.load(std::memory_order_relaxed)) {
+        if (request(*conn)) ++done;
+        else ++failed;
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  failures = failed;
+  return static_cast<double>(done) / elapsed;
+}
+
+std::string CpuModel() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown";
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--connections") o.connections = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--seconds") o.seconds = std::max(0.5, std::atof(v.c_str()));
+    else if (a == "--threads") o.threads = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--data-dir") o.dataDir = v;
+    else if (a == "--server") o.server = v;
+    else return false;
+  }
+  return argc % 2 == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, o)) {
+    std::fputs("usage: web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]\n",
+               stderr);
+    return 2;
+  }
+  const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+  if (o.server.empty()) o.server = build / "web" / "host" / "natal-server";
+  if (o.dataDir.empty()) o.dataDir = build.parent_path() / "data" / "demo";
+  if (o.threads == 0) o.threads = o.connections + 8;
+  const fs::path hostDir = fs::temp_directory_path() / ("natal-load-" + std::to_string(getpid()));
+  fs::create_directories(hostDir);
+
+  int status = 0;
+  {
+    Server server(o, hostDir);
+    if (server.Port() <= 0) {
+      std::fprintf(stderr, "web_load_bench: %s did not start\n", o.server.c_str());
+      fs::remove_all(hostDir);
+      return 1;
+    }
+    std::vector<Connection> connections(static_cast<std::size_t>(o.connections));
+    for (Connection& c : connections) {
+      c.client = std::make_unique<httplib::Client>("127.0.0.1", server.Port());
+      c.client->set_keep_alive(true);
+      c.client->set_tcp_nodelay(true);
+      c.client->set_read_timeout(std::chrono::seconds(60));
+      const auto r = c.client->Get("/");
+      if (!r || r->status != 303) {
+        std::fprintf(stderr, "web_load_bench: no session\n");
+        return 1;
+      }
+      c.url = r->get_header_value("Location");
+    }
+    const auto page = [](Connection& c) {
+      const auto r = c.client->Get(c.url);
+      return r && r->status == 200;
+    };
+    const auto calculate = [](Connection& c) {
+      const auto r = c.client->Post(c.url, kForm, "application/x-www-form-urlencoded");
+      return r && r->status == 200 && r->body.find("corresponds by") != std::string::npos;
+    };
+
+    std::printf("machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(), CpuModel().c_str());
+    std::printf("server: %d worker threads; %d connections, %.1f s per run\n", o.threads, o.connections, o.seconds);
+    long failures = 0;
+    Rate(connections, 0.5, page, failures);  // warm-up
+    const double pages = Rate(connections, o.seconds, page, failures);
+    std::printf("pages:        %9.0f requests/s with %d connections (%ld failed)\n", pages, o.connections, failures);
+    status |= failures != 0;
+    const double calcs = Rate(connections, o.seconds, calculate, failures);
+    std::printf("\"Calculate!\": %9.0f requests/s with %d connections (%ld failed)\n", calcs, o.connections, failures);
+    status |= failures != 0;
+    std::vector<Connection> one;
+    one.push_back(std::move(connections.front()));
+    const double single = Rate(one, o.seconds, calculate, failures);
+    std::printf("\"Calculate!\": %9.0f requests/s with 1 connection (%ld failed)\n", single, failures);
+    status |= failures != 0;
+  }
+  fs::remove_all(hostDir);
+  return status;
+}
