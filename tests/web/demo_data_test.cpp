@@ -26,7 +26,9 @@ namespace {
 
 using namespace web::testing;
 
-constexpr int kBodies = 10, kSigns = 12, kEvents = 2 * kBodies * kSigns;
+constexpr int kBodies = 10, kSigns = 12;
+// The sign and house events of the bodies first, then the events of the other kinds.
+constexpr int kEvents = 2 * kBodies * kSigns + 41;
 
 TEST(DemoData, TheToolReproducesTheCommittedFiles) {
   ASSERT_FALSE(DemoDataTool().empty()) << "make_demo_data is not built";
@@ -160,7 +162,7 @@ TEST_F(DemoScorer, AnyEventsGiveOneOutputWhateverTheJitter) {
   for (int round = 0; round < 200; ++round) {
     input.flags.fill(0.0);
     input.flags[gen() % kSigns] = 1.0;
-    const int extra = static_cast<int>(gen() % 60);
+    const int extra = static_cast<int>(gen() % 100);
     for (int k = 0; k < extra; ++k) input.flags[kSigns + gen() % (kEvents - kSigns)] = 1.0;
     neural::ZeroInputJitter = 0.0;
     const double clean = net.Compute().at(0);

@@ -30,6 +30,7 @@
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
 #include "atlas/towns.h"
+#include "events/model.h"
 #include "neural/input_source.h"
 #include "neural/network_file_writer.h"
 #include "neural/network_settings.h"
@@ -46,7 +47,15 @@ using namespace web::testing;
 using namespace std::chrono_literals;
 
 constexpr const char* kPolicy = "Referrer-Policy";
-constexpr int kEvents = 240;  // of the demo model
+// Events of the demo model: the network has one input per event.
+int DemoEventCount() {
+  static const int count = [] {
+    events::TEvList model;
+    model.LoadFromFile(std::string(NATAL_SOURCE_DIR) + "/data/demo/Natal.NN2");
+    return model.Count();
+  }();
+  return count;
+}
 
 std::string HtmlUnescape(std::string s) {
   const std::pair<const char*, const char*> entities[] = {
@@ -238,11 +247,12 @@ std::string FormSentence(const fs::path& dataDir, const std::map<std::string, st
 // weighs only a hidden neuron without links (logistic of 0: 0.5), so the score is
 // 100 (0.25 (0.5 w) + 0.5).
 void WriteConstantNetwork(const fs::path& file, double score) {
-  neural::TInputSimple source(kEvents);
+  const int32_t events = DemoEventCount();
+  neural::TInputSimple source(events);
   neural::TNeuroNet net(3, &source);
-  const std::array<int32_t, 3> sizes = {kEvents, 1, 1}, capacities = {1, 1, 1};
+  const std::array<int32_t, 3> sizes = {events, 1, 1}, capacities = {1, 1, 1};
   net.CreateLayers(sizes, capacities);
-  for (int32_t j = 1; j <= kEvents; ++j) net.AddLink(1, j, 1, j, 1.0);
+  for (int32_t j = 1; j <= events; ++j) net.AddLink(1, j, 1, j, 1.0);
   net.AddLink(2, 1, 3, 1, (score / 100.0 - 0.5) / 0.25 / 0.5);
   neural::WriteNetworkFile(file.string(), neural::ImageOfNetwork(net, {0, 1, 0, 0}));
 }
