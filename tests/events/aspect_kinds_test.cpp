@@ -14,6 +14,7 @@
 #include "events/kind_composite_aspect.h"
 #include "events/kind_configurations.h"
 #include "events/kind_midpoint_aspect.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -28,44 +29,32 @@ constexpr double kReal6 = 1e-9;
 
 double RaisedCosine(double x, double orb) { return (std::cos(M_PI * x / orb) + 1.0) / 2.0; }
 
-// Four chart samples and four compact samples (cleared), the chart samples at T - 15 min, T,
-// T + 15 min, T + 30 min; no second date unless UseCompact.
-struct TFixture {
-  std::array<astro::TChartData, 4> Charts;
-  std::array<TCompactChart, 4> Compacts;
-  TEvalSamples Samples;
-  TEvalParams Params;
-
+// The shared samples, the chart samples at T - 15 min, T, T + 15 min, T + 30 min; no second date
+// unless UseCompact.
+struct TFixture : testkit::TEvalFixture {
   TFixture() {
-    for (std::size_t k = 0; k < 4; ++k) {
-      ClearCompactChart(Compacts[k]);
-      Samples.Chart[k] = &Charts[k];
-      Samples.Compact[k] = &Compacts[k];
-    }
-    Params.T = 0.9;
-    Params.Step = 1.0 / 96.0;
-    Params.CompactStep = 1.0;
-    Params.D1 = NoValue;
-    Params.NoCompact = 1;
+    params.T = 0.9;
+    params.Step = 1.0 / 96.0;
+    params.CompactStep = 1.0;
+    params.D1 = NoValue;
+    params.NoCompact = 1;
   }
-  TFixture(const TFixture&) = delete;
-  TFixture& operator=(const TFixture&) = delete;
 
   void UseCompact() {
-    Params.D1 = 0.91;
-    Params.NoCompact = 0;
+    params.D1 = 0.91;
+    params.NoCompact = 0;
   }
   // An array of the chart samples at samples 1, 2, 3 (sample 4 as sample 3).
   template <std::size_t N>
   void Chart(std::array<double, N> astro::TChartData::*field, int obj, double v1, double v2, double v3) {
     const double v[] = {v1, v2, v3, v3};
-    for (std::size_t k = 0; k < 4; ++k) (Charts[k].*field)[static_cast<std::size_t>(obj)] = v[k];
+    for (std::size_t k = 0; k < 4; ++k) (charts[k].*field)[static_cast<std::size_t>(obj)] = v[k];
   }
   void Lon(int obj, double v1, double v2, double v3) { Chart(&astro::TChartData::Lon, obj, v1, v2, v3); }
   void Lon(int obj, double v) { Lon(obj, v, v, v); }
   void CompactLon(int obj, double v1, double v2, double v3) {
     const double v[] = {v1, v2, v3, v3};
-    for (std::size_t k = 0; k < 4; ++k) Compacts[k].Lon[static_cast<std::size_t>(obj)] = astro::NarrowReal6(v[k]);
+    for (std::size_t k = 0; k < 4; ++k) compacts[k].Lon[static_cast<std::size_t>(obj)] = astro::NarrowReal6(v[k]);
   }
 };
 
@@ -74,18 +63,17 @@ struct TRun {
   TEvalOutputs Out;
 };
 
-// Runs an arm with the outputs reset as the evaluator frame resets them.
-TRun RunArm(const TFixture& fx, TEvaluatorArm arm, const TSingleEvent& event) {
+// Runs an arm with the outputs reset as the evaluator frame resets them; an arithmetic fault
+// reaches the test.
+TRun RunArm(TFixture& fx, TEvaluatorArm arm, const TSingleEvent& event) {
   TRun run;
-  run.Out.Output = event;
-  run.Out.Output.Moment = NoValue;
-  TEvalState state{event, fx.Samples, fx.Params, nullptr, run.Out};
-  run.Occurs = arm(state);
+  run.Occurs = fx.RunUnguarded(arm, event);
+  run.Out = fx.out;
   return run;
 }
 
 // The moment two thirds of the chart step after T.
-double TwoThirdsOfTheStep(const TFixture& fx) { return fx.Params.T + fx.Params.Step * astro::OneDay * 2.0 / 3.0; }
+double TwoThirdsOfTheStep(const TFixture& fx) { return fx.params.T + fx.params.Step * astro::OneDay * 2.0 / 3.0; }
 
 // --- Kind 2 ---
 
@@ -171,7 +159,7 @@ TEST(AspectPairKind, ExactAfterTheMomentOnOneSideOnly) {
   };
   for (const Case& c : cases) {
     TFixture fx;
-    fx.Params.ComputeMoment = 1;
+    fx.params.ComputeMoment = 1;
     fx.Lon(astro::ObjSun, 100.0);
     fx.Lon(astro::ObjMoon, c.moon2, c.moon2, c.moon3);
     TSingleEvent e = AspectPair(3, 1.0);
@@ -378,7 +366,7 @@ TEST(MidpointAspectKind, ExactAfterTheMomentOnOneSideOnly) {
   };
   for (const Case& c : cases) {
     TFixture fx;
-    fx.Params.ComputeMoment = 1;
+    fx.params.ComputeMoment = 1;
     fx.Lon(astro::ObjSun, 10.0);
     fx.Lon(astro::ObjMercury, 50.0);
     fx.Lon(astro::ObjVenus, c.third2, c.third2, c.third3);
@@ -464,7 +452,7 @@ TEST(CombinedAspectKind, ReachedAfterTheMoment) {
   const Case cases[] = {{89.8, 90.1, true}, {90.0, 90.3, false}, {89.8, 89.9, false}};
   for (const Case& c : cases) {
     TFixture fx;
-    fx.Params.ComputeMoment = 1;
+    fx.params.ComputeMoment = 1;
     fx.Lon(astro::ObjSun, 10.0);
     fx.Lon(astro::ObjMoon, 10.0 + c.p2, 10.0 + c.p2, 10.0 + c.p3);
     TSingleEvent e = Combined(90.0, 1.0);
@@ -491,7 +479,7 @@ TEST(CombinedAspectKind, SpatialAngleNeedsBothVectors) {
   EXPECT_FALSE(RunArm(fx, EvaluateCombinedAspect, e).Occurs);  // cleared samples: missing vectors
 
   for (std::size_t k = 0; k < 2; ++k) {
-    TCompactChart& c = fx.Compacts[k];
+    TCompactChart& c = fx.compacts[k];
     c.HelioDist[2] = astro::NarrowReal6(1.0);
     c.HelioLon[2] = astro::NarrowReal6(0.0);
     c.HelioLat[2] = astro::NarrowReal6(0.0);
@@ -499,8 +487,8 @@ TEST(CombinedAspectKind, SpatialAngleNeedsBothVectors) {
     c.HelioLon[3] = astro::NarrowReal6(k == 0 ? 38.0 : 40.0);
     c.HelioLat[3] = astro::NarrowReal6(0.0);
   }
-  const double a1 = SpatialAngle(2, 3, fx.Compacts[0]);
-  const double a2 = SpatialAngle(2, 3, fx.Compacts[1]);
+  const double a1 = SpatialAngle(2, 3, fx.compacts[0]);
+  const double a2 = SpatialAngle(2, 3, fx.compacts[1]);
   ASSERT_NE(a1, NoValue);
   ASSERT_NE(a2, NoValue);
   e.As<8>().AN5 = astro::NormalizeAngle(360, a2 + 0.05);
@@ -616,7 +604,7 @@ TEST(AsteroidAspectKind, AspectToTheLibraryPositionWhenSwitchedOn) {
   const astro::SettingGuard<int32_t> offset(astro::AsteroidOffset, 0);
   astro::LoadSwissEntryPoints();
   TFixture fx;
-  const double tA = fx.Params.T, tB = tA + fx.Params.Step * astro::OneDay;
+  const double tA = fx.params.T, tB = tA + fx.params.Step * astro::OneDay;
   astro::TSwissPosition atA{}, atB{};
   const bool computed = astro::SwissCalcBody(17, tA, atA) && astro::SwissCalcBody(17, tB, atB);
   if (computed) {
@@ -704,7 +692,7 @@ TEST(CompositeAspectKind, HarmonicTwoConjunction) {
 
 TEST(CompositeAspectKind, ExactAfterTheMomentWithItsMoment) {
   TFixture fx;
-  fx.Params.ComputeMoment = 1;
+  fx.params.ComputeMoment = 1;
   fx.Lon(astro::ObjSun, 60.0);
   fx.Lon(astro::ObjMars, 190.2, 190.2, 189.9);
   TSingleEvent e = Composite(3, 4.0);
@@ -712,8 +700,8 @@ TEST(CompositeAspectKind, ExactAfterTheMomentWithItsMoment) {
   const TRun run = RunArm(fx, EvaluateCompositeAspect, e);
   ASSERT_TRUE(run.Occurs);
   EXPECT_EQ(run.Out.Strength, 1.0L);
-  EXPECT_GT(run.Out.Output.Moment, fx.Params.T);
-  EXPECT_LT(run.Out.Output.Moment, fx.Params.T + fx.Params.Step * astro::OneDay);
+  EXPECT_GT(run.Out.Output.Moment, fx.params.T);
+  EXPECT_LT(run.Out.Output.Moment, fx.params.T + fx.params.Step * astro::OneDay);
   EXPECT_NEAR(run.Out.Output.Moment, TwoThirdsOfTheStep(fx), 1e-9);
 }
 

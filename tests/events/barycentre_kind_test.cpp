@@ -19,6 +19,7 @@
 #include "events/compact_chart.h"
 #include "events/data_series.h"
 #include "events/kind_barycentre.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -30,41 +31,12 @@ constexpr double kJulianDay1900 = 2415020.0;
 constexpr double kDaysPerCentury = 36525.0;
 constexpr double kSolarRadiusAu = SolarRadiusKm / AstronomicalUnitKm;
 
-class TIndexSeries : public TDataSeries {
- public:
-  explicit TIndexSeries(int32_t index) : index_(index) {}
-  int32_t Index() const override { return index_; }
-  bool TestAt(int32_t, int32_t) const override { return false; }
-  bool MeasureAt(int32_t, uint8_t, int32_t, const TValueSpec&, long double&) const override { return false; }
-  bool FirstValueAt(int32_t, const TValueSpec&, long double&) const override { return false; }
-  bool SecondValueAt(int32_t, const TValueSpec&, long double&) const override { return false; }
-  bool ThirdValueAt(int32_t, const TValueSpec&, long double&) const override { return false; }
-  int32_t CycleIndexAt(int32_t) const override { return -1; }
+using testkit::TIndexSeries;
 
- private:
-  int32_t index_;
-};
-
-struct TEvalFixture {
-  std::array<TCompactChart, 4> compact{};
-  std::array<astro::TChartData, 4> charts{};
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
-
-  TEvalFixture() {
-    for (std::size_t i = 0; i < 4; ++i) {
-      ClearCompactChart(compact[i]);
-      samples.Compact[i] = &compact[i];
-      samples.Chart[i] = &charts[i];
-    }
-  }
+// The shared samples; an arithmetic fault of the arm reaches the test.
+struct TBarycentreFixture : testkit::TEvalFixture {
   bool Run(const TSingleEvent& event, TDataSeries* series = nullptr) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, series, out};
-    return EvaluateBarycentre(state);
+    return RunUnguarded(EvaluateBarycentre, event, series);
   }
 };
 
@@ -110,7 +82,7 @@ TEST(BarycentreKind, MassCentreAgreesWithTheLibrarysBarycentricSun) {
   // Moments from 1930 to 2060, irregularly spaced (centuries from 1900 January 0.5).
   const double moments[] = {0.3012, 0.4737, 0.6021, 0.7785, 0.8443, 0.9260, 1.0007, 1.0413, 1.1838, 1.2561, 1.5977};
   for (double t : moments) {
-    TEvalFixture fx;
+    TBarycentreFixture fx;
     fx.charts[1] = ChartAt(t);
     fx.charts[2] = ChartAt(t + fx.params.Step * OneDay);
     fx.params.T = t;
@@ -182,7 +154,7 @@ TEST(BarycentreKind, MassCentreSubModesOnPlacedBodies) {
       {20, {1, 0, 0, 0, 0, 5.2, 9.5, 0, 0, 0}, 0.0, 0.0},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TBarycentreFixture fx;
     for (auto& chart : fx.charts) PlaceBodies(chart, c.distances);
     ASSERT_TRUE(fx.Run(Kind30(c.subMode))) << int(c.subMode);
     EXPECT_NEAR(static_cast<double>(fx.out.Strength), c.strength, c.tolerance) << int(c.subMode);
@@ -190,11 +162,11 @@ TEST(BarycentreKind, MassCentreSubModesOnPlacedBodies) {
 }
 
 TEST(BarycentreKind, MassCentreOnCompactSamplesAndChartNumberTwo) {
-  TEvalFixture fx;
+  TBarycentreFixture fx;
   const std::array<double, 10> distances = {0, 0, 0, 0, 0, 5.2, 0, 0, 0, 0};
   astro::TChartData placed;
   PlaceBodies(placed, distances);
-  for (auto& sample : fx.compact) {
+  for (auto& sample : fx.compacts) {
     sample.HelioLon = astro::DoublesToReal6(placed.HelioLon);
     sample.HelioDist = astro::TenDoublesToReal6(placed.HelioDist);
   }
@@ -219,11 +191,11 @@ TEST(BarycentreKind, DistanceSubModesAgainstTheMeanDistance) {
       {6, 10, 1.0, 1.0, false, 0.0}, {6, 4, 0.0, 1.0, false, 0.0},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TBarycentreFixture fx;
     if (c.body < 10) {
       const double mean = c.subMode >= 12 ? astro::SemiMajorAxes[c.body] : astro::MeanDistances[c.body];
-      auto& at = c.subMode >= 12 ? fx.compact[1].HelioDist : fx.compact[1].Dist;
-      auto& prev = c.subMode >= 12 ? fx.compact[0].HelioDist : fx.compact[0].Dist;
+      auto& at = c.subMode >= 12 ? fx.compacts[1].HelioDist : fx.compacts[1].Dist;
+      auto& prev = c.subMode >= 12 ? fx.compacts[0].HelioDist : fx.compacts[0].Dist;
       at[c.body] = astro::NarrowReal6(c.now * mean);
       prev[c.body] = astro::NarrowReal6(c.before * mean);
     }
@@ -234,7 +206,7 @@ TEST(BarycentreKind, DistanceSubModesAgainstTheMeanDistance) {
     EXPECT_NEAR(static_cast<double>(fx.out.Strength), c.strength, 1e-9) << int(c.subMode);
   }
   // A missing distance (no second date) is no occurrence.
-  TEvalFixture fx;
+  TBarycentreFixture fx;
   TSingleEvent e = Kind30(6);
   e.As<30>().NEV8 = 4;
   EXPECT_FALSE(fx.Run(e));
@@ -255,7 +227,7 @@ TEST(BarycentreKind, WavesOfTime) {
   };
   for (const Case& c : cases) {
     const astro::SettingGuard<uint8_t> origin(astro::WaveTimeOrigin, c.origin);
-    TEvalFixture fx;
+    TBarycentreFixture fx;
     fx.params.T = 1.05;
     fx.params.D1 = fx.params.T + c.d1Days * OneDay;
     TSingleEvent e = Kind30(c.subMode);
@@ -267,7 +239,7 @@ TEST(BarycentreKind, WavesOfTime) {
     EXPECT_NEAR(static_cast<double>(fx.out.Strength), c.strength, 1e-7) << int(c.subMode) << " " << c.d1Days;
   }
   // Origin 0 counts from the epoch of T: D1 of a quarter day after it.
-  TEvalFixture fx;
+  TBarycentreFixture fx;
   fx.params.D1 = 0.25 * OneDay;
   TSingleEvent e = Kind30(4);
   e.As<30>().NEV3 = 1.0;
@@ -278,7 +250,7 @@ TEST(BarycentreKind, WavesOfTime) {
 TEST(BarycentreKind, SeriesWavesNeedASeries) {
   TSingleEvent e = Kind30(4);
   e.As<30>().NEV3 = -4.0;  // four positions per cycle
-  TEvalFixture fx;
+  TBarycentreFixture fx;
   TIndexSeries one(1), none(-1);
   ASSERT_TRUE(fx.Run(e, &one));
   EXPECT_NEAR(static_cast<double>(fx.out.Strength), 1.0, 1e-12);
@@ -287,7 +259,7 @@ TEST(BarycentreKind, SeriesWavesNeedASeries) {
 }
 
 TEST(BarycentreKind, SubModesWithoutAComputation) {
-  TEvalFixture fx;
+  TBarycentreFixture fx;
   ASSERT_TRUE(fx.Run(Kind30(0)));
   EXPECT_EQ(fx.out.Strength, 1.0L);
   for (const uint8_t subMode : std::array<uint8_t, 7>{5, 21, 22, 23, 24, 26, 255})

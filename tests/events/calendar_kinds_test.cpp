@@ -14,6 +14,7 @@
 #include "events/compact_chart.h"
 #include "events/data_series.h"
 #include "events/kind_calendar.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -21,43 +22,12 @@ namespace {
 using astro::NoValue;
 using astro::OneDay;
 
-// A series that only has a current position.
-class TIndexSeries : public TDataSeries {
- public:
-  explicit TIndexSeries(int32_t index) : index_(index) {}
-  int32_t Index() const override { return index_; }
-  bool TestAt(int32_t, int32_t) const override { return false; }
-  bool MeasureAt(int32_t, uint8_t, int32_t, const TValueSpec&, long double&) const override { return false; }
-  bool FirstValueAt(int32_t, const TValueSpec&, long double&) const override { return false; }
-  bool SecondValueAt(int32_t, const TValueSpec&, long double&) const override { return false; }
-  bool ThirdValueAt(int32_t, const TValueSpec&, long double&) const override { return false; }
-  int32_t CycleIndexAt(int32_t) const override { return -1; }
+using testkit::TIndexSeries;
 
- private:
-  int32_t index_;
-};
-
-// Eight samples with cleared compact samples, and the outputs as the frame resets them.
-struct TEvalFixture {
-  std::array<TCompactChart, 4> compact{};
-  std::array<astro::TChartData, 4> charts{};
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
-
-  TEvalFixture() {
-    for (std::size_t i = 0; i < 4; ++i) {
-      ClearCompactChart(compact[i]);
-      samples.Compact[i] = &compact[i];
-      samples.Chart[i] = &charts[i];
-    }
-  }
+// The shared samples; an arithmetic fault of the arm reaches the test.
+struct TCalendarFixture : testkit::TEvalFixture {
   bool Run(TEvaluatorArm arm, const TSingleEvent& event, TDataSeries* series = nullptr) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, series, out};
-    return arm(state);
+    return RunUnguarded(arm, event, series);
   }
 };
 
@@ -90,7 +60,7 @@ TEST(CalendarKind, TimeOfDayRoundsToTheNearestMinuteHalvesToEven) {
       {10, 30, 30.0, 630, 630, true}, {10, 31, 30.0, 632, 632, true},  // halves go to the even minute
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TCalendarFixture fx;
     fx.params.D1 = Moment(2003, 6, 17, c.h, c.m, c.s);
     EXPECT_EQ(fx.Run(EvaluateCalendar, Calendar(0, 3, 0, c.day5, c.day6)), c.occurs)
         << c.h << ":" << c.m << ":" << c.s << " in " << c.day5 << ".." << c.day6;
@@ -112,7 +82,7 @@ TEST(CalendarKind, WeekdayDayAndMonthOfTheLocalDate) {
       {1, 4, 0.0, false}, {2, 1, 0.0, true}, {2, 2, 0.0, false}, {4, 1, 0.0, false},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TCalendarFixture fx;
     fx.params.D1 = Moment(2000, 1, 3, 22, 0, 0.0);
     fx.params.X = c.hourOffset;
     EXPECT_EQ(fx.Run(EvaluateCalendar, Calendar(0, c.mode, c.value)), c.occurs)
@@ -138,7 +108,7 @@ TEST(CalendarKind, OnsetOccursOnTheFirstDayWithItsZeroHourMoment) {
       {Moment(2000, 3, 1, 18, 0, 0.0), 0.0, 0.5, false, NoValue},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TCalendarFixture fx;
     fx.params.D1 = c.d1;
     fx.params.X = c.hourOffset;
     fx.params.CompactStep = c.compactStep;
@@ -153,7 +123,7 @@ TEST(CalendarKind, OnsetOccursOnTheFirstDayWithItsZeroHourMoment) {
 }
 
 TEST(CalendarKind, OnsetNeverOccursForTimeOfDayOrAnotherFlag) {
-  TEvalFixture fx;
+  TCalendarFixture fx;
   fx.params.D1 = Moment(2000, 3, 1, 0, 10, 0.0);
   EXPECT_FALSE(fx.Run(EvaluateCalendar, Calendar(1, 3, 0, 0, 59)));
   EXPECT_FALSE(fx.Run(EvaluateCalendar, Calendar(2, 1, 1)));
@@ -161,7 +131,7 @@ TEST(CalendarKind, OnsetNeverOccursForTimeOfDayOrAnotherFlag) {
 }
 
 TEST(CalendarKind, WithoutASecondDateReadsYearOneAndFaultsOnTheOnset) {
-  TEvalFixture fx;  // D1 NoValue: 0001-01-01 00:00
+  TCalendarFixture fx;  // D1 NoValue: 0001-01-01 00:00
   EXPECT_TRUE(fx.Run(EvaluateCalendar, Calendar(0, 1, 1)));
   EXPECT_TRUE(fx.Run(EvaluateCalendar, Calendar(0, 2, 1)));
   EXPECT_TRUE(fx.Run(EvaluateCalendar, Calendar(0, 3, 0, 0, 59)));
@@ -190,7 +160,7 @@ TEST(MomentOrderKind, BeforeIncludesTheMomentAfterDoesNot) {
       {t2 + 1e-9, 1, true},    {t2, 2, false},          {NoValue, 0, false},  {NoValue, 1, false},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TCalendarFixture fx;
     fx.params.D1 = c.d1;
     EXPECT_EQ(fx.Run(EvaluateMomentOrder, Order(c.t1, t2)), c.occurs) << c.d1 << " " << c.t1;
     EXPECT_EQ(fx.out.Strength, c.occurs ? 1.0L : 0.0L);
@@ -228,7 +198,7 @@ TEST(CycleKind, PhaseCountsFromNineteenHundredJanuaryFirst) {
       {at(10.0 + 360.0 * 40, 365.25), 0.0, 15.0, 0, true, -10.0, 0.25},  // forty cycles later
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TCalendarFixture fx;
     fx.params.D1 = c.d1;
     EXPECT_EQ(fx.Run(EvaluateCycle, Cycle(365.25, c.target, c.orb, c.curve)), c.occurs);
     // Phases come from moments in centuries: a few 1e-9 degrees of rounding.
@@ -238,7 +208,7 @@ TEST(CycleKind, PhaseCountsFromNineteenHundredJanuaryFirst) {
 }
 
 TEST(CycleKind, WithoutASecondDateThePhaseFaults) {
-  TEvalFixture fx;
+  TCalendarFixture fx;
   EXPECT_THROW(fx.Run(EvaluateCycle, Cycle(365.25, 0.0, 10.0)), astro::ArithmeticFault);
 }
 
@@ -252,14 +222,14 @@ TEST(CycleKind, PeriodBelowOneCountsTheSeriesPosition) {
   // Period -4: the position over four cycles; position 1 is the phase 90.
   const Case cases[] = {{true, 1, true, 0.0}, {true, 2, false, 0.0}, {true, -1, false, 0.0}, {false, 1, false, 0.0}};
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TCalendarFixture fx;
     TIndexSeries series(c.index);
     EXPECT_EQ(fx.Run(EvaluateCycle, Cycle(-4.0, 90.0, 10.0), c.series ? &series : nullptr), c.occurs);
     if (c.occurs) {
       EXPECT_EQ(fx.out.Strength, 1.0L);
     }
   }
-  TEvalFixture fx;
+  TCalendarFixture fx;
   TIndexSeries series(3);
   EXPECT_THROW(fx.Run(EvaluateCycle, Cycle(0.0, 90.0, 10.0), &series), astro::ArithmeticFault);
 }

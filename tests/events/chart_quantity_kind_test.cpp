@@ -15,6 +15,7 @@
 #include "astro/tables.h"
 #include "events/compact_chart.h"
 #include "events/kind_chart_quantity.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -23,21 +24,13 @@ using astro::NoValue;
 using astro::OneDay;
 
 // Chart samples whose every value is set (object i holds 10 + i in every array of every sample),
-// so no quantity is missing, and cleared compact samples.
-struct TEvalFixture {
-  std::array<TCompactChart, 4> compact{};
-  std::array<astro::TChartData, 4> charts{};
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
-
-  TEvalFixture() {
+// so no quantity is missing, and cleared compact samples; an arithmetic fault of the arm reaches
+// the test.
+struct TQuantityFixture : testkit::TEvalFixture {
+  TQuantityFixture() {
     params.T = 1.0;
     params.D1 = 1.2;
     for (std::size_t k = 0; k < 4; ++k) {
-      ClearCompactChart(compact[k]);
-      samples.Compact[k] = &compact[k];
-      samples.Chart[k] = &charts[k];
       astro::TChartData& c = charts[k];
       for (std::size_t i = 0; i < 40; ++i) c.Lon[i] = c.HelioLon[i] = c.Decl[i] = 10.0 + static_cast<double>(i);
       for (std::size_t i = 0; i < 10; ++i)
@@ -63,13 +56,7 @@ struct TEvalFixture {
       }
     }
   }
-  bool Run(const TSingleEvent& event) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, nullptr, out};
-    return EvaluateChartQuantity(state);
-  }
+  bool Run(const TSingleEvent& event) { return RunUnguarded(EvaluateChartQuantity, event); }
 };
 
 TSingleEvent Quantity(uint8_t test, uint8_t ck, uint8_t a, uint8_t b, uint8_t measure = 0, uint8_t family = 0) {
@@ -89,7 +76,7 @@ TSingleEvent Quantity(uint8_t test, uint8_t ck, uint8_t a, uint8_t b, uint8_t me
 TEST(ChartQuantityKind, ValueTestsOccurForEveryCoordinateKind) {
   for (uint8_t ck = 0; ck <= 14; ++ck) {
     for (const uint8_t test : std::array<uint8_t, 5>{0, 1, 2, 18, 19}) {
-      TEvalFixture fx;
+      TQuantityFixture fx;
       EXPECT_TRUE(fx.Run(Quantity(test, ck, 2, 2))) << "kind " << int(ck) << " test " << int(test);
       EXPECT_TRUE(fx.Run(Quantity(test, ck, 2, 5))) << "kind " << int(ck) << " test " << int(test);
     }
@@ -116,7 +103,7 @@ TEST(ChartQuantityKind, ValueStrengthByClass) {
       {0, 1, {1, 30, 1}, 0.0},       // right ascension has no class
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TQuantityFixture fx;
     if (c.ck != 1) fx.Set(c.ck, 3, c.a);
     ASSERT_TRUE(fx.Run(Quantity(c.test, c.ck, 3, 3))) << int(c.test) << " " << int(c.ck);
     EXPECT_NEAR(static_cast<double>(fx.out.Strength), c.strength, 1e-12) << int(c.test) << " " << int(c.ck);
@@ -138,7 +125,7 @@ TEST(ChartQuantityKind, TurningPointsOfOneObject) {
       {15, 5, {-10, -30, -15}, true}, {16, 5, {-10, -20, -15}, false},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TQuantityFixture fx;
     fx.Set(c.ck, 3, c.a);
     EXPECT_EQ(fx.Run(Quantity(c.test, c.ck, 3, 3)), c.occurs)
         << int(c.test) << " " << int(c.ck) << " " << c.a[0] << " " << c.a[1] << " " << c.a[2];
@@ -147,7 +134,7 @@ TEST(ChartQuantityKind, TurningPointsOfOneObject) {
 }
 
 TEST(ChartQuantityKind, MomentOfAMaximumIsTheParabolaVertex) {
-  TEvalFixture fx;
+  TQuantityFixture fx;
   fx.params.ComputeMoment = 1;
   fx.Set(0, 3, {10, 20, 15});
   ASSERT_TRUE(fx.Run(Quantity(3, 0, 3, 3)));
@@ -176,7 +163,7 @@ TEST(ChartQuantityKind, ZeroCrossings) {
       {6, 5, 3, 3, {3, 1, 0}, {}, false, 0.0},  // touching 0 is no sign change
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TQuantityFixture fx;
     fx.params.ComputeMoment = 1;
     fx.Set(c.ck, c.a, c.va);
     if (c.a != c.b) fx.Set(c.ck, c.b, c.vb);
@@ -202,7 +189,7 @@ TEST(ChartQuantityKind, SignsAndDeclinationsBeyondTheObliquity) {
       {11, 5, -e - 1.0, true, -1.0}, {11, 5, e + 2.0, true, 2.0}, {11, 4, e + 2.0, false, 0.0},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TQuantityFixture fx;
     fx.Set(c.ck, 3, {c.value, c.value, c.value});
     EXPECT_EQ(fx.Run(Quantity(c.test, c.ck, 3, 3)), c.occurs) << int(c.test) << " " << c.value;
     EXPECT_NEAR(static_cast<double>(fx.out.Strength), c.strength, 1e-12) << int(c.test) << " " << c.value;
@@ -221,7 +208,7 @@ TEST(ChartQuantityKind, DifferenceOfTwoObjects) {
       {5, 1, 10, 350, true, -340}, {5, 3, 2, 1, true, 3},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TQuantityFixture fx;
     fx.Set(c.ck, 3, {c.a, c.a, c.a});
     fx.Set(c.ck, 4, {c.b, c.b, c.b});
     TSingleEvent e = Quantity(17, c.ck, 3, 3);
@@ -254,7 +241,7 @@ TEST(ChartQuantityKind, MotionAndChangeOfMotion) {
       {2, 0, 4, {10, 11, 12}, {20, 22, 25}, 2},  // 3 - 1
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TQuantityFixture fx;
     fx.Set(c.ck, 3, c.va);
     if (c.b != 3) fx.Set(c.ck, c.b, c.vb);
     TSingleEvent e = Quantity(0, c.ck, 3, c.b, c.measure);
@@ -266,9 +253,9 @@ TEST(ChartQuantityKind, MotionAndChangeOfMotion) {
 }
 
 TEST(ChartQuantityKind, CompactSamplesAndTheirPhaseArray) {
-  TEvalFixture fx;
+  TQuantityFixture fx;
   const std::array<double, 3> phase = {10, 20, 15};
-  for (std::size_t k = 0; k < 3; ++k) fx.compact[k].Extra[3] = phase[k];
+  for (std::size_t k = 0; k < 3; ++k) fx.compacts[k].Extra[3] = phase[k];
   EXPECT_TRUE(fx.Run(Quantity(3, 7, 3, 3, 0, 1)));
   // Without compact samples angular values are missing: the arithmetic faults.
   fx.params.NoCompact = 1;
@@ -278,7 +265,7 @@ TEST(ChartQuantityKind, CompactSamplesAndTheirPhaseArray) {
 }
 
 TEST(ChartQuantityKind, QuantitiesOutsideTheirObjectRangeReadZero) {
-  TEvalFixture fx;
+  TQuantityFixture fx;
   const TSingleEvent event = TSingleEvent::OfKind(31);
   TEvalState state{event, fx.samples, fx.params, nullptr, fx.out};
   EXPECT_EQ(ChartQuantity(state, 0, 2, 4, 12), 0.0);  // latitude exists for bodies only

@@ -12,6 +12,7 @@
 #include "astro/time_scales.h"
 #include "events/compact_chart.h"
 #include "events/data_series.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -62,27 +63,12 @@ class TFakeSeries : public TDataSeries {
   }
 };
 
-struct TEvalFixture {
-  std::array<TCompactChart, 4> compact{};
-  std::array<astro::TChartData, 4> charts{};
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
-
-  TEvalFixture() {
-    for (std::size_t i = 0; i < 4; ++i) {
-      ClearCompactChart(compact[i]);
-      samples.Compact[i] = &compact[i];
-      samples.Chart[i] = &charts[i];
-    }
-    params.D1 = astro::DateToCenturies(2000, 1, 3, 12.0);  // a Monday, noon UT
-  }
+// The shared samples with the second date on a Monday; an arithmetic fault of the arm reaches
+// the test.
+struct TSeriesFixture : testkit::TEvalFixture {
+  TSeriesFixture() { params.D1 = astro::DateToCenturies(2000, 1, 3, 12.0); }  // a Monday, noon UT
   bool Run(TEvaluatorArm arm, const TSingleEvent& event, TDataSeries* series) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, series, out};
-    return arm(state);
+    return RunUnguarded(arm, event, series);
   }
 };
 
@@ -124,7 +110,7 @@ TEST(DataSeriesKinds, NeverOccurWithoutASeriesOrAPosition) {
       {EvaluateSeriesCycle, Cycle(0, 1, {0})},
   }};
   for (const auto& [arm, event] : kinds) {
-    TEvalFixture fx;
+    TSeriesFixture fx;
     EXPECT_FALSE(fx.Run(arm, event, nullptr)) << "kind " << int(event.Kind);
     TFakeSeries series;
     EXPECT_TRUE(fx.Run(arm, event, &series)) << "kind " << int(event.Kind);
@@ -136,7 +122,7 @@ TEST(DataSeriesKinds, NeverOccurWithoutASeriesOrAPosition) {
 }
 
 TEST(DataSeriesKinds, KindsWithoutAnArmNeverOccur) {
-  TEvalFixture fx;
+  TSeriesFixture fx;
   TFakeSeries series;
   for (const TEventKind kind : std::array<TEventKind, 4>{22, 28, 36, 38}) {
     const TSingleEvent e = TSingleEvent::OfKind(kind);
@@ -167,7 +153,7 @@ TEST(SeriesMeasureKind, PlainTestsGoToTestAtEverythingElseToMeasureAt) {
       {0, 0, 1, 8, false},  {0, 0, 0, 9, false},  {0, 0, 0, -5, false}, {2, 0, 0, 57, true},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TSeriesFixture fx;
     TFakeSeries series;
     series.index = 20;
     EXPECT_TRUE(fx.Run(EvaluateSeriesMeasure, Measure(3, c.mode, c.code, TValueSpec{c.specKind, 1.0, c.p1, 2}), &series));
@@ -179,7 +165,7 @@ TEST(SeriesMeasureKind, PlainTestsGoToTestAtEverythingElseToMeasureAt) {
 }
 
 TEST(SeriesMeasureKind, AFailedAnswerIsNoOccurrence) {
-  TEvalFixture fx;
+  TSeriesFixture fx;
   TFakeSeries series;
   series.testAnswer = false;
   series.measureAnswer = false;
@@ -190,7 +176,7 @@ TEST(SeriesMeasureKind, AFailedAnswerIsNoOccurrence) {
 }
 
 TEST(SeriesMeasureKind, APositionBeyondTheIntegerRangeFaults) {
-  TEvalFixture fx;
+  TSeriesFixture fx;
   TFakeSeries series;
   series.index = 5;
   EXPECT_THROW(fx.Run(EvaluateSeriesMeasure, Measure(std::numeric_limits<int32_t>::min(), 0, 8, TValueSpec{}), &series),
@@ -212,7 +198,7 @@ TEST(SeriesValuesKind, StrengthIsTheMeanOfTheThreeValues) {
       {{0, 1, 0}, {true, false, true}, false, 0.0L},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TSeriesFixture fx;
     TFakeSeries series;
     series.index = 10;
     series.valueAnswers = c.answers;
@@ -234,7 +220,7 @@ TEST(SeriesValuesKind, WeekdayAndHourOfTheLocalMoment) {
       {-1, 14, 1.5, true}, {1, 13, 0.0, true},  {2, 13, 0.0, false}, {2, -1, 13.0, true},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TSeriesFixture fx;
     fx.params.X = c.hourOffset;
     TFakeSeries series;
     EXPECT_EQ(fx.Run(EvaluateSeriesValues, Values(0, {0, 0, 0}, c.weekday, c.hour), &series), c.occurs)
@@ -268,7 +254,7 @@ TEST(SeriesCycleKind, PositionModuloTheCycleLength) {
       {0, {0}, 14, 0.0L},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TSeriesFixture fx;
     TFakeSeries series;
     series.index = c.index;
     EXPECT_EQ(fx.Run(EvaluateSeriesCycle, Cycle(0, c.length, c.remainders), &series), c.strength != 0.0L)
@@ -285,7 +271,7 @@ TEST(SeriesCycleKind, CycleIndexMode) {
   };
   const Case cases[] = {{1, 9, true}, {1, 10, false}, {1, -1, false}, {2, 9, false}};
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    TSeriesFixture fx;
     TFakeSeries series;
     series.index = 100;
     series.cycleIndex = c.cycleIndex;

@@ -17,6 +17,7 @@
 #include "events/compact_chart.h"
 #include "events/kind_hours_metrics_waves.h"
 #include "events/metrics.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -24,26 +25,10 @@ namespace {
 using astro::NoValue;
 using astro::OneDay;
 
-struct TEvalFixture {
-  std::array<TCompactChart, 4> compact{};
-  std::array<astro::TChartData, 4> charts{};
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
-
-  TEvalFixture() {
-    for (std::size_t i = 0; i < 4; ++i) {
-      ClearCompactChart(compact[i]);
-      samples.Compact[i] = &compact[i];
-      samples.Chart[i] = &charts[i];
-    }
-  }
+// The shared samples; an arithmetic fault of the arm reaches the test.
+struct THoursFixture : testkit::TEvalFixture {
   bool Run(TEvaluatorArm arm, const TSingleEvent& event) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, nullptr, out};
-    return arm(state);
+    return RunUnguarded(arm, event);
   }
 };
 
@@ -70,7 +55,7 @@ TEST(PlanetaryHourKind, HeaderAsThisProgramFillsIt) {
       {0, 1, {}, 1, false},    {1, 1, {}, 0, false},  {0, 2, {0}, 0, false}, {2, 0, {0}, 0, false},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    THoursFixture fx;
     fx.params.D1 = 1.0;
     EXPECT_EQ(fx.Run(EvaluatePlanetaryHour, Hours(c.flag, c.what, c.categories, c.code)), c.occurs)
         << int(c.flag) << " " << int(c.what) << " " << int(c.code);
@@ -90,14 +75,14 @@ TEST(PlanetaryHourKind, OnsetWithinTheWindowAfterTheSecondDate) {
       {0, 0.5, false, false}, {1, 1.1, true, true},  {1, 1.2, true, false}, {1, 0.0, true, true},
   };
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    THoursFixture fx;
     fx.params.D1 = 1.0;
     const double atStart = fx.params.D1 - 0.3 * OneDay;
     const double nextStart = fx.params.D1 + c.nextStartDays * OneDay;
-    fx.compact[1].Moment1 = fx.compact[1].Moment2 = c.atSet ? atStart : NoValue;
-    fx.compact[2].Moment1 = fx.compact[2].Moment2 = nextStart;
-    fx.compact[2].Category = 3;
-    fx.compact[2].Code = 7;
+    fx.compacts[1].Moment1 = fx.compacts[1].Moment2 = c.atSet ? atStart : NoValue;
+    fx.compacts[2].Moment1 = fx.compacts[2].Moment2 = nextStart;
+    fx.compacts[2].Category = 3;
+    fx.compacts[2].Code = 7;
     EXPECT_EQ(fx.Run(EvaluatePlanetaryHour, Hours(1, c.what, {3}, 7)), c.occurs)
         << int(c.what) << " " << c.nextStartDays;
     EXPECT_EQ(fx.out.Output.Moment, c.occurs ? atStart : NoValue);
@@ -152,7 +137,7 @@ TEST(MetricKind, SineOrCosineOfTheScaledMetric) {
   };
   for (const Case& c : cases) {
     const TMetricsGuard guard(ConstantMetrics(c.metric));
-    TEvalFixture fx;
+    THoursFixture fx;
     fx.params.D1 = astro::DateToCenturies(2000, 1, 1, 12.0);
     ASSERT_TRUE(fx.Run(EvaluateMetric, Metric(c.wave, 0, 1, c.factor, c.reduce))) << c.metric;
     // Degrees through radians and back: rounding of 1e-15.
@@ -162,7 +147,7 @@ TEST(MetricKind, SineOrCosineOfTheScaledMetric) {
 }
 
 TEST(MetricKind, NoOccurrenceWithoutMetrics) {
-  TEvalFixture fx;
+  THoursFixture fx;
   fx.params.D1 = astro::DateToCenturies(2000, 1, 1, 12.0);
   {
     const TMetricsGuard guard(nullptr);
@@ -191,7 +176,7 @@ TEST(UserWaveKind, ByTime) {
   };
   const Case cases[] = {{0.0, 1.0}, {15.0 * OneDay, -1.0}, {30.0 * OneDay, 1.0}, {NoValue, 0.0}};
   for (const Case& c : cases) {
-    TEvalFixture fx;
+    THoursFixture fx;
     fx.params.D1 = c.d1;
     ASSERT_TRUE(fx.Run(EvaluateUserWave, Wave(wave))) << c.d1;
     EXPECT_NEAR(static_cast<double>(fx.out.Strength), c.strength, 1e-9) << c.d1;
@@ -202,10 +187,10 @@ TEST(UserWaveKind, ByTime) {
 TEST(UserWaveKind, ByAngleOfCompactPositions) {
   TUserWave wave = DefaultWave;        // Sun less Moon
   wave.Terms[0] = {1.0f, 0.0f, 1.0f};  // sin of the angle
-  TEvalFixture fx;
+  THoursFixture fx;
   fx.params.D1 = 1.0;
-  fx.compact[1].Lon[0] = astro::NarrowReal6(100.0);
-  fx.compact[1].Lon[1] = astro::NarrowReal6(130.0);
+  fx.compacts[1].Lon[0] = astro::NarrowReal6(100.0);
+  fx.compacts[1].Lon[1] = astro::NarrowReal6(130.0);
   ASSERT_TRUE(fx.Run(EvaluateUserWave, Wave(wave)));
   EXPECT_NEAR(static_cast<double>(fx.out.Value), 330.0, 1e-9);  // Real6 keeps 39 bits
   EXPECT_NEAR(static_cast<double>(fx.out.Strength), -0.5, 1e-9);
@@ -217,9 +202,9 @@ TEST(UserWaveKind, ByAngleOfCompactPositions) {
     bool occurs;
     double value;
   };
-  fx.compact[1].HelioLon[3] = astro::NarrowReal6(20.0);
-  fx.compact[1].Mundane[2] = astro::NarrowReal6(50.0);
-  fx.compact[1].Extra[4] = 7.0;
+  fx.compacts[1].HelioLon[3] = astro::NarrowReal6(20.0);
+  fx.compacts[1].Mundane[2] = astro::NarrowReal6(50.0);
+  fx.compacts[1].Extra[4] = 7.0;
   const Case cases[] = {
       {0, {0, 0, 0, 0}, {1, 0, 0, 0}, true, 0.0},      // nothing summed: angle 0
       {1, {2, 0, 0, 0}, {3, 0, 0, 0}, true, 40.0},
@@ -240,10 +225,10 @@ TEST(UserWaveKind, ByAngleOfCompactPositions) {
 }
 
 TEST(UserWaveKind, ByAngleNeedsTheSecondDatesSamples) {
-  TEvalFixture fx;  // cleared compact samples, as without a second date
+  THoursFixture fx;  // cleared compact samples, as without a second date
   EXPECT_FALSE(fx.Run(EvaluateUserWave, Wave(DefaultWave)));
   fx.params.NoCompact = 1;
-  fx.compact[1].Lon[0] = fx.compact[1].Lon[1] = astro::NarrowReal6(10.0);
+  fx.compacts[1].Lon[0] = fx.compacts[1].Lon[1] = astro::NarrowReal6(10.0);
   EXPECT_FALSE(fx.Run(EvaluateUserWave, Wave(DefaultWave)));
 }
 
@@ -251,7 +236,7 @@ TEST(UserWaveKind, OtherWaveKindsOccurWithStrengthZero) {
   TUserWave wave = DefaultWave;
   wave.Kind = 2;
   wave.Terms[0] = {1.0f, 1.0f, 1.0f};
-  TEvalFixture fx;
+  THoursFixture fx;
   ASSERT_TRUE(fx.Run(EvaluateUserWave, Wave(wave)));
   EXPECT_EQ(fx.out.Strength, 0.0L);
   EXPECT_EQ(fx.out.Value, 0.0L);

@@ -11,7 +11,6 @@
 #include "astro/angles.h"
 #include "astro/calculation_lock.h"
 #include "astro/chart_driver.h"
-#include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "astro/real6.h"
 #include "astro/settings.h"
@@ -21,6 +20,7 @@
 #include "events/kind_motion.h"
 #include "events/kind_orbital_points.h"
 #include "events/model_evaluate.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -31,30 +31,12 @@ using Four = std::array<double, 4>;
 constexpr double kChartStep = 1.0 / 96.0;  // 15 minutes in days
 constexpr double kT = 1.0;                 // birth moment used by the hand-made samples
 
-// Four chart samples and four compact samples (cleared unless a test fills them), the
-// parameters of one evaluation, and a call of an arm the way the evaluator frame makes it.
-class KindSamples : public ::testing::Test {
+// The shared samples at T with chart samples kChartStep apart, and setters of their values.
+class KindSamples : public testkit::TEvalTest {
  protected:
   KindSamples() {
-    for (std::size_t k = 0; k < 4; ++k) {
-      ClearCompactChart(compacts[k]);
-      samples.Chart[k] = &charts[k];
-      samples.Compact[k] = &compacts[k];
-    }
     params.T = kT;
     params.Step = kChartStep;
-  }
-
-  bool Run(TEvaluatorArm arm, const TSingleEvent& event) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, nullptr, out};
-    try {
-      return arm(state);
-    } catch (const astro::ArithmeticFault&) {
-      return false;
-    }
   }
 
   // Chart longitudes of obj at samples 1..4.
@@ -73,12 +55,6 @@ class KindSamples : public ::testing::Test {
     for (std::size_t k = 0; k < 4; ++k)
       (compacts[k].*field)[static_cast<std::size_t>(obj)] = v[k] == NoValue ? astro::Real6NoValue : astro::NarrowReal6(v[k]);
   }
-
-  std::array<astro::TChartData, 4> charts;
-  std::array<TCompactChart, 4> compacts;
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
 };
 
 // Bits of a Byte-held set of small members.

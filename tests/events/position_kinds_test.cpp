@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "astro/phases.h"
 #include "astro/real6.h"
@@ -14,6 +13,7 @@
 #include "events/kind_beside.h"
 #include "events/kind_crossings.h"
 #include "events/kind_phase.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -23,30 +23,12 @@ using Three = std::array<double, 3>;
 
 constexpr double kT = 1.0;
 
-// Four chart samples and four compact samples (cleared unless a test fills them), the
-// parameters of one evaluation, and a call of an arm the way the evaluator frame makes it.
-class KindSamples : public ::testing::Test {
+// The shared samples at T with chart samples 15 minutes apart, and setters of their values.
+class KindSamples : public testkit::TEvalTest {
  protected:
   KindSamples() {
-    for (std::size_t k = 0; k < 4; ++k) {
-      ClearCompactChart(compacts[k]);
-      samples.Chart[k] = &charts[k];
-      samples.Compact[k] = &compacts[k];
-    }
     params.T = kT;
     params.Step = 1.0 / 96.0;
-  }
-
-  bool Run(TEvaluatorArm arm, const TSingleEvent& event) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, nullptr, out};
-    try {
-      return arm(state);
-    } catch (const astro::ArithmeticFault&) {
-      return false;
-    }
   }
 
   // Chart values of obj at samples 1..3 (sample 4 as sample 3).
@@ -61,12 +43,6 @@ class KindSamples : public ::testing::Test {
     params.D1 = 1.0;
     for (std::size_t k = 0; k < 4; ++k) (compacts[k].*field)[static_cast<std::size_t>(obj)] = astro::NarrowReal6(v[k < 3 ? k : 2]);
   }
-
-  std::array<astro::TChartData, 4> charts;
-  std::array<TCompactChart, 4> compacts;
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
 };
 
 // --- Kind 4 ---

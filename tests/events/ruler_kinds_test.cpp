@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "astro/ayanamsa.h"
-#include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "astro/real6.h"
 #include "events/compact_chart.h"
 #include "events/conditions.h"
 #include "events/kind_sign_house_rulers.h"
+#include "tests/events/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -31,30 +31,12 @@ constexpr std::array<double, 12> kEqualCusps = {0, 30, 60, 90, 120, 150, 180, 21
 // house 12 (Capricorn 20 to Pisces 20).
 constexpr std::array<double, 12> kInterceptedCusps = {350, 40, 70, 100, 130, 160, 170, 220, 250, 280, 285, 290};
 
-// Four chart samples and four compact samples (cleared unless a test fills them), the
-// parameters of one evaluation, and a call of an arm the way the evaluator frame makes it.
-class RulerKinds : public ::testing::Test {
+// The shared samples at T with chart samples 15 minutes apart, and setters of their positions.
+class RulerKinds : public testkit::TEvalTest {
  protected:
   RulerKinds() {
-    for (std::size_t k = 0; k < 4; ++k) {
-      ClearCompactChart(compacts[k]);
-      samples.Chart[k] = &charts[k];
-      samples.Compact[k] = &compacts[k];
-    }
     params.T = kT;
     params.Step = 1.0 / 96.0;
-  }
-
-  bool Run(TEvaluatorArm arm, const TSingleEvent& event) {
-    out = TEvalOutputs{};
-    out.Output = event;
-    out.Output.Moment = NoValue;
-    TEvalState state{event, samples, params, nullptr, out};
-    try {
-      return arm(state);
-    } catch (const astro::ArithmeticFault&) {
-      return false;
-    }
   }
 
   // ChartAt (and every other chart sample) with these cusps and body longitudes, all else missing.
@@ -75,12 +57,6 @@ class RulerKinds : public ::testing::Test {
       for (auto [obj, lon] : bodies) c.Lon[static_cast<std::size_t>(obj)] = astro::NarrowReal6(lon);
     }
   }
-
-  std::array<astro::TChartData, 4> charts;
-  std::array<TCompactChart, 4> compacts;
-  TEvalSamples samples;
-  TEvalParams params;
-  TEvalOutputs out;
 };
 
 // --- Kind 17 ---
