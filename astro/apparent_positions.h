@@ -72,6 +72,39 @@ TPlanetPosition PlanetPosition(int body, double t);
 // The same with the Sun of a given SunPosition call.
 TPlanetPosition PlanetPosition(int body, double t, const TLastSun& sun);
 
+// What every position of one moment T shares: Td, the rotations of the series vectors to the
+// true equator (at Td - 1) and the sine and cosine of the true obliquity at Td. The overloads
+// below that take it give the same values as those that take T.
+struct TMomentFrame {
+  double T;
+  double Td;
+  TEquatorRotation Equator;
+  double SinObliquity;
+  double CosObliquity;
+};
+TMomentFrame MomentFrame(double t);
+
+// SunPosition and MoonPosition at the frame's moment; SunPosition also rewrites LastSun.
+TSunPosition SunPosition(const TMomentFrame& frame);
+TMoonPosition MoonPosition(const TMomentFrame& frame);
+
+// Only the longitudes of SunPosition and MoonPosition at the frame's moment, without the other
+// coordinates; SunLongitude rewrites LastSun as SunPosition does.
+double SunLongitude(const TMomentFrame& frame);
+double MoonLongitude(const TMomentFrame& frame);
+
+// The Sun of a SunPosition call as every planet of its moment takes it: the call's TLastSun and
+// the Sun's geocentric position and velocity of GeocentricCoordinates.
+struct TSunVectors {
+  TLastSun Sun;
+  TCartesian Position;  // AU
+  TCartesian Velocity;  // 1e-4 AU per day
+};
+TSunVectors SunVectors(const TMomentFrame& frame, const TLastSun& sun);
+
+// PlanetPosition(body, frame.T, vectors.Sun).
+TPlanetPosition PlanetPosition(int body, const TMomentFrame& frame, const TSunVectors& vectors);
+
 // Numbers of GeocentricCoordinates (0 Sun, 1 Mercury, 2 Venus, 3 Earth, 4 Mars .. 9 Pluto) of
 // the bodies 2..9; entries 0 and 1 are unused.
 extern const std::array<uint8_t, 10> GeocentricPlanetNumber;

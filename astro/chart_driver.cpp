@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "astro/angles.h"
 #include "astro/apparent_positions.h"
@@ -25,7 +26,7 @@ namespace astro {
 
 namespace {
 
-double Norm(double x) { return NormalizeAngle(360, x); }
+double Norm(double x) { return NormalizeDegrees(x); }
 bool IsSet(double x) { return x != NoValue; }
 bool Marked(const TChartData& chart, int i) { return chart.ObjectMarks[i] != 0; }
 
@@ -77,10 +78,11 @@ void LinearPoint(TChartData& chart) {
 
 // Mean node polynomial in centuries from J2000 (universal time), with the one-term true-node
 // correction in dynamical time when MeanNode is 0.
-void Nodes(TChartData& chart) {
+// td is ApplyDeltaT(chart.T).
+void Nodes(TChartData& chart, double td) {
   const double p = chart.T - 1.0000000127;
   double node = 125.044555 - 1934.1361849 * p + 0.0020762 * p * p + p * p * p / 467410.0 - p * p * p * p / 60616000.0;
-  const double q = ApplyDeltaT(chart.T);
+  const double q = td;
   const double d = 350.737486 + 445267.1142 * q - 0.001436 * q * q + 0.0000019 * q * q * q;
   const double f = 11.250889 + 483202.0251 * q - 0.003211 * q * q - 0.0000003 * q * q * q;
   if (MeanNode == 0) node -= 1.6 * SinDeg(2.0 * d - 2.0 * f);
@@ -88,7 +90,8 @@ void Nodes(TChartData& chart) {
   chart.Lon[ObjSouthNode] = node + 180.0;
 }
 
-void Planets(TChartData& chart) {
+// frame is the chart's moment, whose SunPosition has been the last.
+void Planets(TChartData& chart, const TMomentFrame& frame) {
   if (EphemerisMode == 2 && SwissLoaded) {
     for (int i = ObjSun; i <= ObjPluto; ++i)
       if (Marked(chart, i)) BodyFromLibrary(chart, i);
@@ -100,9 +103,10 @@ void Planets(TChartData& chart) {
     }
     return;
   }
+  const TSunVectors sun = SunVectors(frame, LastSun);
   for (int i = ObjMercury; i <= ObjPluto; ++i) {
     if (!Marked(chart, i)) continue;
-    const TPlanetPosition p = PlanetPosition(i, chart.T);
+    const TPlanetPosition p = PlanetPosition(i, frame, sun);
     chart.HelioLon[i] = p.HelioLon;
     chart.HelioLat[i] = p.HelioLat;
     chart.HelioDist[i] = p.HelioDist;
@@ -116,14 +120,16 @@ void Planets(TChartData& chart) {
 
 // Ascendant + a - b by day (or always in FortuneMode 0), ascendant - a + b by night in mode 1;
 // NoValue in another mode or when an input is unset.
-double FortuneLike(const TChartData& chart, int a, int b) {
+// isDay is IsDayChart(chart), asked for at most once.
+double FortuneLike(const TChartData& chart, int a, int b, std::optional<bool>& isDay) {
   const double asc = chart.Lon[ObjAscendant], la = chart.Lon[a], lb = chart.Lon[b];
   if (!IsSet(asc) || !IsSet(la) || !IsSet(lb)) return NoValue;
   switch (FortuneMode) {
     case 0:
       return asc + la - lb;
     case 1:
-      return IsDayChart(chart) ? asc + la - lb : asc - la + lb;
+      if (!isDay) isDay = IsDayChart(chart);
+      return *isDay ? asc + la - lb : asc - la + lb;
     default:
       return NoValue;
   }
@@ -145,11 +151,49 @@ double BarycentreDirection(const TChartData& chart) {
     x += m * chart.HelioDist[i] * std::cos(lon);
     y += m * chart.HelioDist[i] * std::sin(lon);
   }
-  return VectorAngle(static_cast<double>(y / total), static_cast<double>(x / total)) * RadToDeg;
+  return DirectionAngle(static_cast<double>(y / total), static_cast<double>(x / total)) * RadToDeg;
 }
 
 // 90 - arccos(arg) in degrees, the argument clamped to [-1, 1] against rounding.
 double AltitudeFromCosZenith(double arg) { return 90.0 - ArcCosSafe(std::clamp(arg, -1.0, 1.0)) * RadToDeg; }
+
+// The obliquity of DeclinationToLongitude with its tangent and cosine, for many declinations of
+// one moment; Tan is NoValue when it faults.
+struct TObliquity {
+  double Eps;
+  double Tan;
+  double Cos;
+};
+
+TObliquity ObliquityOf(double eps) {
+  double tangent = NoValue;
+  try {
+    tangent = checked::Tan(eps * DegToRad);
+  } catch (const ArithmeticFault&) {
+  }
+  return {eps, tangent, CosDeg(eps)};
+}
+
+// DeclinationToLongitude with the obliquity of its moment given.
+double DeclinationToLongitudeAt(const TObliquity& obliquity, double hint, double decl) {
+  if (decl == NoValue) return hint;
+  const double eps = obliquity.Eps;
+  const double h = Norm(hint);
+  if (decl > eps) decl = 2.0 * eps - decl;
+  if (decl < -eps) decl = std::fabs(decl + eps) - eps;
+  try {
+    if (obliquity.Tan == NoValue) return 0.0;
+    const double ratio = SinDeg(decl) / obliquity.Tan;
+    const double c = CosDeg(decl);
+    // At |decl| = eps the radicand is 0 but may round below it.
+    double cosLon = checked::Sqrt(std::max(0.0, c * c - ratio * ratio));
+    const double sinLon = checked::Div(ratio, obliquity.Cos);
+    if (h > 90.0 && h < 270.0) cosLon = -cosLon;
+    return Norm(DirectionAngle(sinLon, cosLon) * RadToDeg);
+  } catch (const ArithmeticFault&) {
+    return 0.0;
+  }
+}
 
 constexpr int kPointsWithDeclination[] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39};
 
@@ -187,8 +231,13 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   const double phi = BirthLatitude(chart.Birth);
   const double geoLon = BirthLongitude(chart.Birth);
 
+  // Everything of the moment T that the positions share; the true obliquity and sidereal angle.
+  const TMomentFrame frame = MomentFrame(t);
+  const double trueEps = TrueObliquity(t);
+  const double ramc = 15.0 * LocalSiderealTime(t, geoLon);
+
   // Sun.
-  const TSunPosition sun = SunPosition(t);
+  const TSunPosition sun = SunPosition(frame);
   chart.Lon[ObjSun] = sun.Lon;
   chart.Lat[ObjSun] = sun.Lat;
   chart.RA[ObjSun] = sun.RA;
@@ -199,7 +248,7 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   chart.HelioLon[ObjSun] = Norm(chart.Lon[ObjSun] + 180.0);
 
   // Moon and mean apogee.
-  const TMoonPosition moon = MoonPosition(t);
+  const TMoonPosition moon = MoonPosition(frame);
   chart.Lon[ObjMoon] = moon.Lon;
   chart.Lat[ObjMoon] = moon.Lat;
   chart.Dist[ObjMoon] = moon.Dist;
@@ -209,12 +258,12 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   chart.Lon[ObjPerigee] = chart.Lon[ObjApogee] + 180.0;
 
   // Nodes; the library's node.
-  Nodes(chart);
+  Nodes(chart, frame.Td);
   if (EphemerisMode != 2 && SwissLoaded) NodeFromLibrary(chart);
 
   // Linear point; planets; Pluto from the library outside 1897..2050.
   LinearPoint(chart);
-  Planets(chart);
+  Planets(chart, frame);
   if (Marked(chart, ObjPluto) && SwissLoaded && EphemerisMode == 1 &&
       (t < DateToCenturies(1897, 1, 1, 0.0) || t > DateToCenturies(2050, 1, 1, 0.0)))
     BodyFromLibrary(chart, ObjPluto);
@@ -223,7 +272,7 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   if (Topocentric)
     for (int i = ObjSun; i <= ObjPluto; ++i) {
       if (!Marked(chart, i) || !IsSet(chart.Lon[i]) || !IsSet(chart.Lat[i]) || !IsSet(chart.Dist[i])) continue;
-      const TEcliptic topo = TopocentricEcliptic(chart.Lon[i], chart.Lat[i], phi, geoLon, t, chart.Dist[i]);
+      const TEcliptic topo = TopocentricEclipticAt(chart.Lon[i], chart.Lat[i], phi, ramc, trueEps, chart.Dist[i]);
       chart.Lon[i] = topo.Lon;
       chart.Lat[i] = topo.Lat;
     }
@@ -234,7 +283,7 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
     chart.MoonTopoLat = chart.Lat[ObjMoon];
   } else if (Marked(chart, ObjMoon)) {
     const TEcliptic topo =
-        TopocentricEcliptic(chart.Lon[ObjMoon], chart.Lat[ObjMoon], phi, geoLon, t, chart.Dist[ObjMoon]);
+        TopocentricEclipticAt(chart.Lon[ObjMoon], chart.Lat[ObjMoon], phi, ramc, trueEps, chart.Dist[ObjMoon]);
     chart.MoonTopoLon = topo.Lon;
     chart.MoonTopoLat = topo.Lat;
   }
@@ -254,19 +303,20 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   }
 
   // Part of Fortune and the second part.
-  if (Marked(chart, ObjFortune)) chart.Lon[ObjFortune] = FortuneLike(chart, ObjMoon, ObjSun);
-  if (Marked(chart, ObjSecondPart)) chart.Lon[ObjSecondPart] = FortuneLike(chart, ObjMars, ObjSaturn);
+  // (Neither changes the Sun or the cusps that decide day or night.)
+  std::optional<bool> isDay;
+  if (Marked(chart, ObjFortune)) chart.Lon[ObjFortune] = FortuneLike(chart, ObjMoon, ObjSun, isDay);
+  if (Marked(chart, ObjSecondPart)) chart.Lon[ObjSecondPart] = FortuneLike(chart, ObjMars, ObjSaturn, isDay);
 
   // East point; Vertex.
   if (Marked(chart, ObjEastPoint) || Marked(chart, ObjVertex)) {
-    const double ramc = 15.0 * LocalSiderealTime(t, geoLon);
-    const double eps = TrueObliquity(t);
+    const double eps = trueEps;
     if (Marked(chart, ObjEastPoint))
-      chart.Lon[ObjEastPoint] = VectorAngle(CosDeg(ramc), -CosDeg(eps) * SinDeg(ramc)) * RadToDeg;
+      chart.Lon[ObjEastPoint] = DirectionAngle(CosDeg(ramc), -CosDeg(eps) * SinDeg(ramc)) * RadToDeg;
     if (Marked(chart, ObjVertex)) {
       double x = SinDeg(ramc) * CosDeg(eps);
       if (std::fabs(phi) >= 0.1) x -= SinDeg(eps) * CosDeg(phi) / SinDeg(phi);
-      chart.Lon[ObjVertex] = VectorAngle(-CosDeg(ramc), x) * RadToDeg;
+      chart.Lon[ObjVertex] = DirectionAngle(-CosDeg(ramc), x) * RadToDeg;
     }
   }
 
@@ -322,29 +372,33 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   }
 
   // Altitudes of the marked bodies.
-  const double ramc = 15.0 * LocalSiderealTime(t, geoLon);
+  const double sinPhi = SinDeg(phi), cosPhi = CosDeg(phi);
   for (int i = ObjSun; i <= ObjPluto; ++i) {
     if (!Marked(chart, i) || !IsSet(chart.Lon[i]) || !IsSet(chart.Decl[i]) || !IsSet(chart.RA[i])) continue;
     try {
       const double d = chart.Decl[i];
       chart.Altitude[i] =
-          AltitudeFromCosZenith(SinDeg(d) * SinDeg(phi) + CosDeg(d) * CosDeg(phi) * CosDeg(ramc - chart.RA[i]));
+          AltitudeFromCosZenith(SinDeg(d) * sinPhi + CosDeg(d) * cosPhi * CosDeg(ramc - chart.RA[i]));
     } catch (const ArithmeticFault&) {
       chart.Altitude[i] = NoValue;
     }
   }
 
   // Mundane angles.
-  chart.Mundane = MundaneAngles(chart.Birth, chart.RA, chart.Decl);
+  // (At the birth moment, which is T itself unless T is one speed step later.)
+  const double birthT = BirthUT(chart.Birth);
+  chart.Mundane =
+      MundaneAnglesAt(phi, birthT == t ? ramc : 15.0 * LocalSiderealTime(birthT, geoLon), chart.RA, chart.Decl);
 
   // Declination-longitudes.
+  const TObliquity obliquity = ObliquityOf(trueEps);
   chart.DeclLon = chart.Lon;
   for (int i = ObjSun; i <= ObjPluto; ++i)
     if (Marked(chart, i) && IsSet(chart.Lon[i]) && IsSet(chart.Decl[i]))
-      chart.DeclLon[i] = DeclinationToLongitude(t, chart.RA[i], chart.Decl[i]);
+      chart.DeclLon[i] = DeclinationToLongitudeAt(obliquity, chart.RA[i], chart.Decl[i]);
 
   // Declinations of the points.
-  const double sinEps = SinDeg(TrueObliquity(t));
+  const double sinEps = SinDeg(trueEps);
   for (int i : kPointsWithDeclination) {
     if (!Marked(chart, i) || !IsSet(chart.Lon[i])) continue;
     try {
@@ -412,21 +466,7 @@ void CalcChart(TChartData& chart, int mode, uint8_t speeds, double reserved) {
 
 double DeclinationToLongitude(double t, double hint, double decl) {
   if (decl == NoValue) return hint;
-  const double eps = TrueObliquity(t);
-  const double h = Norm(hint);
-  if (decl > eps) decl = 2.0 * eps - decl;
-  if (decl < -eps) decl = std::fabs(decl + eps) - eps;
-  try {
-    const double ratio = SinDeg(decl) / checked::Tan(eps * DegToRad);
-    const double c = CosDeg(decl);
-    // At |decl| = eps the radicand is 0 but may round below it.
-    double cosLon = checked::Sqrt(std::max(0.0, c * c - ratio * ratio));
-    const double sinLon = checked::Div(ratio, CosDeg(eps));
-    if (h > 90.0 && h < 270.0) cosLon = -cosLon;
-    return Norm(VectorAngle(sinLon, cosLon) * RadToDeg);
-  } catch (const ArithmeticFault&) {
-    return 0.0;
-  }
+  return DeclinationToLongitudeAt(ObliquityOf(TrueObliquity(t)), hint, decl);
 }
 
 double SunMoonDistance(int flag, double t) { return flag != 0 ? MoonPosition(t).Dist : SunPosition(t).Dist; }

@@ -13,9 +13,6 @@ constexpr double kRadToDeg = 57.29577951308232;  // 180 / pi
 constexpr double kHalfPi = 1.5707963267948966;
 }  // namespace
 
-double SinDeg(double x) { return std::sin(x * DegToRad); }
-double CosDeg(double x) { return std::cos(x * DegToRad); }
-
 double ArcSinSafe(double x) {
   if (x == 1.0) return kHalfPi;
   if (x == -1.0) return -kHalfPi;
@@ -24,7 +21,7 @@ double ArcSinSafe(double x) {
 
 double ArcCosSafe(double x) {
   if (x == 0.0) return kHalfPi;
-  return VectorAngle(checked::Sqrt(1.0 - x * x), x);
+  return DirectionAngle(checked::Sqrt(1.0 - x * x), x);
 }
 
 double ArcTan2Deg(double y, double x) {
@@ -41,14 +38,16 @@ TEquatorial EclipticToEquatorial(double lon, double lat, double t) {
   const double sinEps = SinDeg(eps), cosEps = CosDeg(eps);
   TEquatorial eq{};
   eq.Decl = ArcSinSafe(sinLon * cosLat * sinEps + cosEps * sinLat) * RadToDeg;
-  eq.RA = NormalizeAngle(360, ArcTan2Deg(sinLon * cosLat * cosEps - sinLat * sinEps, cosLon * cosLat));
+  eq.RA = NormalizeDegrees(ArcTan2Deg(sinLon * cosLat * cosEps - sinLat * sinEps, cosLon * cosLat));
   return eq;
 }
 
 TEcliptic TopocentricEcliptic(double lon, double lat, double phi, double geoLon, double t, double dist) {
+  return TopocentricEclipticAt(lon, lat, phi, 15.0 * LocalSiderealTime(t, geoLon), TrueObliquity(t), dist);
+}
+
+TEcliptic TopocentricEclipticAt(double lon, double lat, double phi, double theta, double eps, double dist) {
   const double p = checked::Div(0.00244277, dist);  // horizontal parallax, degrees
-  const double theta = 15.0 * LocalSiderealTime(t, geoLon);
-  const double eps = TrueObliquity(t);
   const double sinP = SinDeg(p);
   const double sinPhi = SinDeg(phi), cosPhi = CosDeg(phi);
   const double sinTheta = SinDeg(theta), cosTheta = CosDeg(theta);
@@ -64,7 +63,7 @@ TEcliptic TopocentricEcliptic(double lon, double lat, double phi, double geoLon,
 }
 
 double PowerWeight(double x, double a) {
-  double c = NormalizeAngle(360, x);
+  double c = NormalizeDegrees(x);
   double sign = 1.0;
   if (c > 180.0) {
     c -= 180.0;

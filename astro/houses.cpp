@@ -16,7 +16,47 @@ namespace {
 // Steps of the Placidus scan before it gives up; a scan that finds its root takes well under 100.
 constexpr int kPlacidusStepLimit = 100000;
 
-double Reduce(double x) { return NormalizeAngle(360, x); }
+double Reduce(double x) { return NormalizeDegrees(x); }
+
+// The sines and cosines of one Topocentric computation (radians), shared by its six cusps.
+struct TTopocentricAngles {
+  double Ramc, SinRamc, CosRamc;
+  double SinEps, CosEps;
+  double TanPhi, SinPhi, CosPhi;
+};
+
+TTopocentricAngles TopocentricAngles(double ramc, double eps, double phi) {
+  return {ramc, std::sin(ramc), std::cos(ramc), std::sin(eps), std::cos(eps), std::tan(phi), std::sin(phi),
+          std::cos(phi)};
+}
+
+double TopocentricCuspAt(int k, const TTopocentricAngles& a) {
+  const double t = a.TanPhi * (1.0 - (k - 1) / 3.0);
+  const double s = std::sqrt(t * t + 1.0);
+  const double turn = (k - 1) * std::numbers::pi / 6.0;
+  // Pole of the house circle and pole of the ecliptic; their cross product runs along both.
+  const double nx = std::sin(turn) / s, ny = -std::cos(turn) / s, nz = t / s;
+  const double wx = -a.SinEps * a.CosRamc, wy = a.SinEps * a.SinRamc, wz = a.CosEps;
+  double dx = wy * nz - wz * ny;
+  double dy = wz * nx - wx * nz;
+  double dz = wx * ny - wy * nx;
+  const bool reverse = k == 1 ? dx < 0.0 : (-dy * a.CosPhi + dz * a.SinPhi) > 0.0;
+  if (reverse) {
+    dx = -dx;
+    dy = -dy;
+    dz = -dz;
+  }
+  const double y = dx * a.CosRamc * a.CosEps - dy * a.SinRamc * a.CosEps + dz * a.SinEps;
+  const double x = -dx * a.SinRamc - dy * a.CosRamc;
+  double cusp = DirectionAngle(y, x);
+  // Near the polar circle the orientation test above can pick the opposite intersection; keep
+  // the one that rises with oblique ascension ramc + 30 (k - 1) + 90 under the house pole.
+  const double h = a.Ramc + ((k - 1) * 30.0 + 90.0) * DegToRad;
+  const double rising = DirectionAngle(std::sin(h), std::cos(h) * a.CosEps - t * a.SinEps);
+  constexpr double pi = std::numbers::pi;
+  if (std::cos(cusp - rising) < 0.0) cusp = cusp < pi ? cusp + pi : cusp - pi;
+  return cusp < 2.0 * pi ? cusp : cusp - 2.0 * pi;
+}
 
 // The sidereal angle, obliquity and latitude of one house computation, in degrees.
 struct HouseFrame {
@@ -46,8 +86,9 @@ void StepsFrom(THouseCusps& cusps, double first) {
 }
 
 void Topocentric(const HouseFrame& f, THouseCusps& cusps) {
+  const TTopocentricAngles angles = TopocentricAngles(f.ramc * DegToRad, f.eps * DegToRad, f.phi * DegToRad);
   for (int k = 1; k <= 6; ++k) {
-    const double c = TopocentricCusp(k, f.ramc * DegToRad, f.eps * DegToRad, f.phi * DegToRad);
+    const double c = TopocentricCuspAt(k, angles);
     Cusp(cusps, k) = c * RadToDeg;
     Cusp(cusps, k + 6) = Cusp(cusps, k) + 180.0;
   }
@@ -156,33 +197,7 @@ double PlacidusSemiArc(double k, double f, double ramc, double start) {
 }
 
 double TopocentricCusp(int k, double ramc, double eps, double phi) {
-  const double t = std::tan(phi) * (1.0 - (k - 1) / 3.0);
-  const double s = std::sqrt(t * t + 1.0);
-  const double turn = (k - 1) * std::numbers::pi / 6.0;
-  // Pole of the house circle and pole of the ecliptic; their cross product runs along both.
-  const double nx = std::sin(turn) / s, ny = -std::cos(turn) / s, nz = t / s;
-  const double wx = -std::sin(eps) * std::cos(ramc), wy = std::sin(eps) * std::sin(ramc),
-               wz = std::cos(eps);
-  double dx = wy * nz - wz * ny;
-  double dy = wz * nx - wx * nz;
-  double dz = wx * ny - wy * nx;
-  const bool reverse = k == 1 ? dx < 0.0 : (-dy * std::cos(phi) + dz * std::sin(phi)) > 0.0;
-  if (reverse) {
-    dx = -dx;
-    dy = -dy;
-    dz = -dz;
-  }
-  const double y = dx * std::cos(ramc) * std::cos(eps) - dy * std::sin(ramc) * std::cos(eps) +
-                   dz * std::sin(eps);
-  const double x = -dx * std::sin(ramc) - dy * std::cos(ramc);
-  double cusp = VectorAngle(y, x);
-  // Near the polar circle the orientation test above can pick the opposite intersection; keep
-  // the one that rises with oblique ascension ramc + 30 (k - 1) + 90 under the house pole.
-  const double h = ramc + ((k - 1) * 30.0 + 90.0) * DegToRad;
-  const double rising = VectorAngle(std::sin(h), std::cos(h) * std::cos(eps) - t * std::sin(eps));
-  constexpr double pi = std::numbers::pi;
-  if (std::cos(cusp - rising) < 0.0) cusp = cusp < pi ? cusp + pi : cusp - pi;
-  return cusp < 2.0 * pi ? cusp : cusp - 2.0 * pi;
+  return TopocentricCuspAt(k, TopocentricAngles(ramc, eps, phi));
 }
 
 THouseCusps ComputeHouseCusps(const TChartData& chart, double t, double longitude, double latitude) {

@@ -25,12 +25,13 @@ constexpr double kAuKm = 149597870.0;
 constexpr double kEclipseWindowHours = 1.45;  // local search, either side of the new moon
 constexpr double kFarFromSun = 2.5;           // degrees: the global search gives up beyond it
 
-double Reduce(double x) { return NormalizeAngle(360, x); }
+double Reduce(double x) { return NormalizeDegrees(x); }
 
 // Moon - Sun in (-180, 180] at moment x.
 double Elongation(double x) {
-  const double sun = SunPosition(x).Lon;
-  return SignedArc(sun, MoonPosition(x).Lon);
+  const TMomentFrame frame = MomentFrame(x);
+  const double sun = SunLongitude(frame);
+  return SignedArc(sun, MoonLongitude(frame));
 }
 
 // Zero of the elongation by linear interpolation between x - h and x + h.
@@ -47,8 +48,9 @@ struct TSunAndMoon {
 };
 
 TSunAndMoon SunAndMoonAt(double x) {
-  const TSunPosition sun = SunPosition(x);
-  const TMoonPosition moon = MoonPosition(x);
+  const TMomentFrame frame = MomentFrame(x);
+  const TSunPosition sun = SunPosition(frame);
+  const TMoonPosition moon = MoonPosition(frame);
   return {sun.Lon, sun.Lat, sun.Dist, moon.Lon, moon.Lat, moon.Dist};
 }
 
@@ -71,7 +73,7 @@ TDiscs DiscsSeenFrom(const TSunAndMoon& p, double x, double latitude, double lon
     const double rs2 = rs * rs;
     const double half = s / 2.0;
     const double root = std::sqrt(std::fabs(rs2 - half * half));
-    const double theta = VectorAngle(root, half);
+    const double theta = DirectionAngle(root, half);
     discs.Percent = 200.0 * (rs2 * theta - half * root) / (kPi * rs2);
   }
   return discs;
@@ -116,12 +118,19 @@ double NewMoonEstimate(int32_t k, double t) {
   const double m = 359.2242 + 29.10535608 * n - 0.0000333 * tau2 - 0.00000347 * tau3;
   const double mm = 306.0253 + 385.81691806 * n + 0.0107306 * tau2 + 0.00001236 * tau3;
   const double f = 21.2964 + 390.67050646 * n - 0.0016528 * tau2 - 0.00000239 * tau3;
+  // The sines of the multiples and sums of M, M' and F from one sine and cosine of each.
+  const double sm = SinDeg(m), cm = CosDeg(m);
+  const double smm = SinDeg(mm), cmm = CosDeg(mm);
+  const double sf = SinDeg(f), cf = CosDeg(f);
+  const double s2mm = 2.0 * smm * cmm, c2mm = cmm * cmm - smm * smm;
+  const double s2f = 2.0 * sf * cf, c2f = cf * cf - sf * sf;
   const double jd = 2415020.75933 + 29.53058868 * n + 0.0001178 * tau2 - 0.000000155 * tau3 +
-                    0.00033 * SinDeg(166.56 + 132.87 * tau - 0.009173 * tau2) + (0.1734 - 0.000393 * tau) * SinDeg(m) +
-                    0.0021 * SinDeg(2.0 * m) - 0.4068 * SinDeg(mm) + 0.0161 * SinDeg(2.0 * mm) -
-                    0.0004 * SinDeg(3.0 * mm) + 0.0104 * SinDeg(2.0 * f) - 0.0051 * SinDeg(m + mm) -
-                    0.0074 * SinDeg(m - mm) + 0.0004 * SinDeg(2.0 * f + m) - 0.0004 * SinDeg(2.0 * f - m) -
-                    0.0006 * SinDeg(2.0 * f + mm) + 0.0010 * SinDeg(2.0 * f - mm) + 0.0005 * SinDeg(m + 2.0 * mm);
+                    0.00033 * SinDeg(166.56 + 132.87 * tau - 0.009173 * tau2) + (0.1734 - 0.000393 * tau) * sm +
+                    0.0021 * (2.0 * sm * cm) - 0.4068 * smm + 0.0161 * s2mm - 0.0004 * (s2mm * cmm + c2mm * smm) +
+                    0.0104 * s2f - 0.0051 * (sm * cmm + cm * smm) - 0.0074 * (sm * cmm - cm * smm) +
+                    0.0004 * (s2f * cm + c2f * sm) - 0.0004 * (s2f * cm - c2f * sm) -
+                    0.0006 * (s2f * cmm + c2f * smm) + 0.0010 * (s2f * cmm - c2f * smm) +
+                    0.0005 * (sm * c2mm + cm * s2mm);
   return (jd - 2415020.0) / 36525.0;
 }
 
@@ -164,7 +173,7 @@ TNewMoon PrenatalNewMoon(double t) {
       chosen = refine(j);
       found = true;
     }
-  return {MoonPosition(chosen).Lon, chosen};
+  return {MoonLongitude(MomentFrame(chosen)), chosen};
 }
 
 double AscendantAt(double t, double latitude, double longitude) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -13,6 +14,15 @@
 
 namespace astro {
 namespace {
+
+// FloorInt(x), inline; an x whose integer part does not fit 32 bits goes to FloorInt, which
+// faults as it does.
+double Floor32(double x) {
+  const double whole = std::trunc(x);
+  if (!(whole > -2147483648.0 && whole < 2147483647.0)) return FloorInt(x);
+  const auto t = static_cast<int32_t>(whole);
+  return x >= 0 ? t : t - 1;
+}
 
 // False-position steps on one sub-interval before the root is given up; a root takes far fewer.
 constexpr int kFalsePositionStepLimit = 100000;
@@ -33,9 +43,8 @@ struct MundaneEquation {
 
 // The root of f on (u, v) by false position, NoValue when f does not change sign there or the
 // step limit is reached.
-double FalsePosition(const MundaneEquation& f, double u, double v) {
-  double fu = f(u);
-  double fv = f(v);
+// fu and fv are f(u) and f(v).
+double FalsePosition(const MundaneEquation& f, double u, double v, double fu, double fv) {
   if (fu * fv >= 0.0) return NoValue;
   for (int steps = 0; steps < kFalsePositionStepLimit; ++steps) {
     const double x = (u * fv - v * fu) / (fv - fu);
@@ -62,7 +71,7 @@ void Store(TMundaneRoots& roots, double value) {
 
 // Circumpolar point: one answer by ten steps of a third-order iteration, in radians.
 double CircumpolarAngle(double phi, double decl, double ra, double ramc, double q, bool above) {
-  double e = NormalizeAngle(360, ra - ramc + 270.0);
+  double e = NormalizeDegrees(ra - ramc + 270.0);
   bool linear;
   if (q > 0.0) {
     linear = e > 180.0;
@@ -87,13 +96,13 @@ double CircumpolarAngle(double phi, double decl, double ra, double ramc, double 
   return x * RadToDeg + (above ? 180.0 : 0.0);
 }
 
-}  // namespace
-
-TMundaneRoots MundanePosition(double phi, double decl, double ra, double ramc) {
+// MundanePosition with the sine and cosine of phi given.
+TMundaneRoots MundanePositionAt(double phi, double sinPhi, double cosPhi, double decl, double ra, double ramc) {
   TMundaneRoots roots = {NoValue, NoValue, NoValue, NoValue};
   const double h = ramc - ra;
-  const bool above = SinDeg(phi) * SinDeg(decl) + CosDeg(phi) * CosDeg(decl) * CosDeg(h) > 0.0;
-  const double q = (SinDeg(phi) * SinDeg(decl) / CosDeg(phi)) / CosDeg(decl);
+  const double sinDecl = SinDeg(decl), cosDecl = CosDeg(decl);
+  const bool above = sinPhi * sinDecl + cosPhi * cosDecl * CosDeg(h) > 0.0;
+  const double q = (sinPhi * sinDecl / cosPhi) / cosDecl;
   constexpr double halfPi = 1.5707963267948966;
 
   if (q < -halfPi || q > halfPi) {
@@ -106,8 +115,8 @@ TMundaneRoots MundanePosition(double phi, double decl, double ra, double ramc) {
   const double b = f.b();
   // Stationary points of F: cos(x + h) = -C 180 / pi.
   const double w = ArcCosSafe(-f.C() * RadToDeg) * RadToDeg;
-  double s1 = w - h + 360.0 * FloorInt((h + b) / 360.0 - w / 360.0);
-  double s2 = -h - w + 360.0 * FloorInt((h + b) / 360.0 + w / 360.0);
+  double s1 = w - h + 360.0 * Floor32((h + b) / 360.0 - w / 360.0);
+  double s2 = -h - w + 360.0 * Floor32((h + b) / 360.0 + w / 360.0);
   const bool s1Counts = a < s1 && s1 <= b;
   const bool s2Counts = a < s2 && s2 <= b;
 
@@ -125,22 +134,36 @@ TMundaneRoots MundanePosition(double phi, double decl, double ra, double ramc) {
   }
   edges[count++] = b;
 
+  // F at each edge once: the end of one sub-interval is the start of the next.
+  double fu = f(edges[0]);
   for (int i = 0; i + 1 < count; ++i) {
-    const double x = FalsePosition(f, edges[i], edges[i + 1]);
-    if (x != NoValue) Store(roots, NormalizeAngle(360, x - 90.0));
+    const double fv = f(edges[i + 1]);
+    const double x = FalsePosition(f, edges[i], edges[i + 1], fu, fv);
+    if (x != NoValue) Store(roots, NormalizeDegrees(x - 90.0));
+    fu = fv;
   }
   return roots;
 }
 
+}  // namespace
+
+TMundaneRoots MundanePosition(double phi, double decl, double ra, double ramc) {
+  return MundanePositionAt(phi, SinDeg(phi), CosDeg(phi), decl, ra, ramc);
+}
+
 TBodyArray MundaneAngles(const TBirthData& birth, const TBodyArray& ra, const TObjectArray& decl) {
+  return MundaneAnglesAt(BirthLatitude(birth), 15.0 * LocalSiderealTime(BirthUT(birth), BirthLongitude(birth)), ra,
+                         decl);
+}
+
+TBodyArray MundaneAnglesAt(double phi, double ramc, const TBodyArray& ra, const TObjectArray& decl) {
   TBodyArray mundane = NoValues<BodyCount>();
-  const double phi = BirthLatitude(birth);
-  const double ramc = 15.0 * LocalSiderealTime(BirthUT(birth), BirthLongitude(birth));
+  const double sinPhi = SinDeg(phi), cosPhi = CosDeg(phi);
   for (int i = 0; i < BodyCount; ++i) {
     const auto body = static_cast<std::size_t>(i);
     if (ra[body] == NoValue || decl[body] == NoValue) continue;
-    const double angle = MundanePosition(phi, decl[body], ra[body], ramc)[0];
-    if (angle != NoValue) mundane[body] = NormalizeAngle(360, angle);
+    const double angle = MundanePositionAt(phi, sinPhi, cosPhi, decl[body], ra[body], ramc)[0];
+    if (angle != NoValue) mundane[body] = NormalizeDegrees(angle);
   }
   return mundane;
 }

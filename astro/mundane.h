@@ -22,5 +22,8 @@ TMundaneRoots MundanePosition(double phi, double decl, double ra, double ramc);
 // ascensions and declinations (entries 0..9 of decl); NoValue for a body lacking either value or
 // without a root.
 TBodyArray MundaneAngles(const TBirthData& birth, const TBodyArray& ra, const TObjectArray& decl);
+// The same for latitude phi (degrees) and the sidereal angle ramc = 15 LocalSiderealTime of the
+// birth moment and longitude, given.
+TBodyArray MundaneAnglesAt(double phi, double ramc, const TBodyArray& ra, const TObjectArray& decl);
 
 }  // namespace astro

@@ -23,7 +23,7 @@ TBodyPhase BodyPhase(int body, double /*t*/, double lon, double helioLon, double
   double angle;
   if (body == ObjMoon) {
     if (lon == NoValue || sunLon == NoValue) return missing;
-    angle = NormalizeAngle(360, lon - sunLon);
+    angle = NormalizeDegrees(lon - sunLon);
   } else if (body >= ObjMercury && body <= ObjPluto) {
     if (helioLon == NoValue || helioDist == NoValue || earthHelioLon == NoValue ||
         earthHelioDist == NoValue)
@@ -36,10 +36,10 @@ TBodyPhase BodyPhase(int body, double /*t*/, double lon, double helioLon, double
       std::swap(l, lEarth);
       std::swap(r, rEarth);
     }
-    const double g = NormalizeAngle(360, l - lEarth);
+    const double g = NormalizeDegrees(l - lEarth);
     const double d = checked::Sqrt(r * r + rEarth * rEarth - 2.0 * r * rEarth * CosDeg(g));
     const double e = checked::ArcSin(checked::Div(r * SinDeg(g), d)) * RadToDeg;
-    angle = NormalizeAngle(360, g + e);
+    angle = NormalizeDegrees(g + e);
   } else {
     return missing;
   }

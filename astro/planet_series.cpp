@@ -38,20 +38,31 @@ struct TPerturber {
   TPreparation Preparation;
 };
 
+// C[0] = 1, S[0] = 0, C[-1] = cos M, S[-1] = -sin M and the lower multiples by adding -M step by
+// step (TMultiples::Downward with the cosine and sine of M given).
+void Downward(TMultiples& multiples, double c, double s, int lowest) {
+  multiples.Set(0, 1.0, 0.0);
+  multiples.Set(-1, c, -s);
+  for (int k = -2; k >= lowest; --k)
+    multiples.Set(k, AddThe(multiples.C(k + 1), multiples.S(k + 1), multiples.C(-1), multiples.S(-1)));
+}
+
 void Prepare(TMultiples& multiples, double m, const TPerturber& perturber) {
+  if (perturber.Preparation == TPreparation::DoubleOnly) {
+    multiples.Set(-2, std::cos(2.0 * m), -std::sin(2.0 * m));
+    return;
+  }
+  const double c = std::cos(m), s = std::sin(m);
   switch (perturber.Preparation) {
-    case TPreparation::Downward:
-      multiples.Downward(m, perturber.Lowest);
-      break;
     case TPreparation::FromPlusOne:
-      multiples.Set(1, std::cos(m), std::sin(m));
-      multiples.Downward(m, perturber.Lowest);
-      break;
-    case TPreparation::DoubleOnly:
-      multiples.Set(-2, std::cos(2.0 * m), -std::sin(2.0 * m));
+      multiples.Set(1, c, s);
+      Downward(multiples, c, s, perturber.Lowest);
       break;
     case TPreparation::SingleOnly:
-      multiples.Set(-1, std::cos(m), -std::sin(m));
+      multiples.Set(-1, c, -s);
+      break;
+    default:  // Downward
+      Downward(multiples, c, s, perturber.Lowest);
       break;
   }
 }

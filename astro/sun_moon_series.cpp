@@ -79,10 +79,14 @@ TSeriesPosition SunSeries(double t) {
   }
 
   // Perturbations by the Moon.
-  sums.DL += 6.45 * std::sin(d) - 0.42 * std::sin(d - a) + 0.18 * std::sin(d + a) + 0.17 * std::sin(d - m3) -
-             0.06 * std::sin(d + m3);
-  sums.DR += 30.76 * std::cos(d) - 3.06 * std::cos(d - a) + 0.85 * std::cos(d + a) - 0.58 * std::cos(d + m3) +
-             0.57 * std::cos(d - m3);
+  // Sines and cosines of D -+ A and D -+ M3 from those of D, A and M3.
+  const double sd = std::sin(d), cd = std::cos(d);
+  const double sa = std::sin(a), ca = std::cos(a);
+  const double s3 = earth.S(1), c3 = earth.C(1);
+  sums.DL += 6.45 * sd - 0.42 * (sd * ca - cd * sa) + 0.18 * (sd * ca + cd * sa) + 0.17 * (sd * c3 - cd * s3) -
+             0.06 * (sd * c3 + cd * s3);
+  sums.DR += 30.76 * cd - 3.06 * (cd * ca + sd * sa) + 0.85 * (cd * ca - sd * sa) - 0.58 * (cd * c3 - sd * s3) +
+             0.57 * (cd * c3 + sd * s3);
   sums.DB += 0.576 * std::sin(uu);
 
   // Long-period terms.
@@ -100,17 +104,27 @@ TSeriesPosition MoonSeries(double t) {
   const double s1 = sine(0.19833 + 0.05611 * t);
   const double s2 = sine(0.27869 + 0.04508 * t);
   const double s3 = sine(0.16827 - 0.36903 * t);
-  const double s4 = sine(0.34734 - 5.37261 * t);
-  const double s5 = sine(0.10498 - 5.37899 * t);
+  // The arguments of S4, S5 and S7 come back a quarter revolution on in DGAM: their sines there
+  // follow from the sine and cosine here, turned by that quarter (the FRAC of the later argument
+  // a quarter more or, past a whole turn, three quarters less).
+  const double u4 = Frac(0.34734 - 5.37261 * t), u5 = Frac(0.10498 - 5.37899 * t), u7 = Frac(0.14943 - 5.37511 * t);
+  const double c4 = std::cos(TwoPiMoon * u4), c5 = std::cos(TwoPiMoon * u5), c7 = std::cos(TwoPiMoon * u7);
+  const double s4 = std::sin(TwoPiMoon * u4);
+  const double s5 = std::sin(TwoPiMoon * u5);
   const double s6 = sine(0.42681 - 0.41855 * t);
-  const double s7 = sine(0.14943 - 5.37511 * t);
+  const double s7 = std::sin(TwoPiMoon * u7);
   const double dl0 = 0.84 * s1 + 0.31 * s2 + 14.27 * s3 + 7.26 * s4 + 0.28 * s5 + 0.24 * s6;
   const double dl = 2.94 * s1 + 0.31 * s2 + 14.27 * s3 + 9.34 * s4 + 1.12 * s5 + 0.83 * s6;
   const double dls = -6.40 * s1 - 1.89 * s6;
   const double df = 0.21 * s1 + 0.31 * s2 + 14.27 * s3 - 88.70 * s4 - 15.30 * s5 + 0.24 * s6 - 1.86 * s7;
   const double dd = dl0 - dls;
-  const double dgam = -3332e-9 * sine(0.59734 - 5.37261 * t) - 539e-9 * sine(0.35498 - 5.37899 * t) -
-                      64e-9 * sine(0.39943 - 5.37511 * t);
+  const auto quarterOn = [](double later, double u, double sinU, double cosU) {
+    const double turn = TwoPiMoon * (Frac(later) > u ? 0.25 : -0.75);
+    return sinU * std::cos(turn) + cosU * std::sin(turn);
+  };
+  const double dgam = -3332e-9 * quarterOn(0.59734 - 5.37261 * t, u4, s4, c4) -
+                      539e-9 * quarterOn(0.35498 - 5.37899 * t, u5, s5, c5) -
+                      64e-9 * quarterOn(0.39943 - 5.37511 * t, u7, s7, c7);
 
   double dlam = 0.0;
   double ds = 0.0;
@@ -132,14 +146,14 @@ TSeriesPosition MoonSeries(double t) {
   multiple[2].Upward(f, 4, -4, 1.000002708 + 139.978 * dgam);
   multiple[3].Upward(d, 6, -6, 1.0);
 
-  // Cosine and sine of p L + q LS + r F + s D.
-  // A zero multiple contributes cos 0 = 1, sin 0 = 0, which leaves the sum as it is, so every
-  // argument is added without a test.
+  // Cosine and sine of p L + q LS + r F + s D. A zero multiple contributes cos 0 = 1, sin 0 = 0,
+  // which leaves the sum as it is: only the others are added.
   const auto term = [&multiple](int p, int q, int r, int s) {
     series::TCosSin xy{multiple[0].C(p), multiple[0].S(p)};
-    xy = AddThe(xy.C, xy.S, multiple[1].C(q), multiple[1].S(q));
-    xy = AddThe(xy.C, xy.S, multiple[2].C(r), multiple[2].S(r));
-    return AddThe(xy.C, xy.S, multiple[3].C(s), multiple[3].S(s));
+    if (q != 0) xy = AddThe(xy.C, xy.S, multiple[1].C(q), multiple[1].S(q));
+    if (r != 0) xy = AddThe(xy.C, xy.S, multiple[2].C(r), multiple[2].S(r));
+    if (s != 0) xy = AddThe(xy.C, xy.S, multiple[3].C(s), multiple[3].S(s));
+    return xy;
   };
 
   for (const TLunarTerm& solar : MoonSolarTerms) {
@@ -166,19 +180,22 @@ TSeriesPosition MoonSeries(double t) {
   const double longitude = 360.0 * Frac((l0 + dlam / ArcMoon) / TwoPiMoon);
   const double s = f + ds / ArcMoon;
   const double fac = 1.000002708 + 139.978 * dgam;
-  const double latitude = (fac * (18519.7 + gam1c) * std::sin(s) - 6.24 * std::sin(3.0 * s) + n) / 3600.0;
+  const double sinS = std::sin(s);
+  const double sin3S = sinS * (3.0 - 4.0 * sinS * sinS);
+  const double latitude = (fac * (18519.7 + gam1c) * sinS - 6.24 * sin3S + n) / 3600.0;
   sinpi *= 0.999953253;
   return {longitude, latitude, checked::Div(ArcMoon, sinpi)};
 }
 
-TMoonEquatorialPosition MoonEquatorial(double t) {
+TMoonEquatorialPosition MoonEquatorial(double t) { return MoonEquatorial(t, EquatorRotation(t)); }
+
+TMoonEquatorialPosition MoonEquatorial(double t, const TEquatorRotation& rotation) {
   const TSeriesPosition moon = MoonSeries(t);
   const double lon = moon.L * DegToRad;
   const double lat = moon.B * DegToRad;
-  TCartesian v{moon.R * std::cos(lat) * std::cos(lon), moon.R * std::cos(lat) * std::sin(lon),
-               moon.R * std::sin(lat)};
-  EclipticToEquatorialJ2000(t, v);
-  NutationEquatorial(t, v);
+  const double cosLat = std::cos(lat);
+  TCartesian v{moon.R * cosLat * std::cos(lon), moon.R * cosLat * std::sin(lon), moon.R * std::sin(lat)};
+  RotateToTrueEquator(rotation, v);
   const TPolar polar = CartesianToPolar(v.X, v.Y, v.Z);
   return {polar.Phi, polar.Theta, polar.R};
 }
@@ -190,35 +207,68 @@ TPolar CartesianToPolar(double x, double y, double z) {
   return {std::sqrt(rho2 + z * z), series::Atn2(z, std::sqrt(rho2)), phi};
 }
 
-void EclipticToEquatorialJ2000(double t, TCartesian& v) {
-  const double eps =
-      (23.43929111 - (46.8150 * t + 0.00059 * t * t - 0.001813 * t * t * t) / 3600.0) * DegToRad;
-  const double c = std::cos(eps);
-  const double s = std::sin(eps);
+namespace {
+
+struct TNutation {
+  double C;     // DPSI cos EPS
+  double S;     // DPSI sin EPS
+  double Deps;  // DEPS
+};
+
+TNutation Nutation(double t) {
+  const double ls = TwoPi * Frac(0.993133 + 99.997306 * t);
+  const double d = TwoPi * Frac(0.827362 + 1236.853087 * t);
+  const double f = TwoPi * Frac(0.259089 + 1342.227826 * t);
+  const double n = TwoPi * Frac(0.347346 - 5.372447 * t);
+  const double eps = 0.4090928 - 2.2696e-4 * t;
+  // sin 2N and cos 2N from sin N and cos N.
+  const double sinN = std::sin(n), cosN = std::cos(n);
+  const double sin2N = 2.0 * sinN * cosN, cos2N = (cosN - sinN) * (cosN + sinN);
+  const double dpsi = (-17.200 * sinN - 1.319 * std::sin(2.0 * (f - d + n)) - 0.227 * std::sin(2.0 * (f + n)) +
+                       0.206 * sin2N + 0.143 * std::sin(ls)) /
+                      ArcNutation;
+  const double deps = (9.203 * cosN + 0.574 * std::cos(2.0 * (f - d + n)) + 0.098 * std::cos(2.0 * (f + n)) -
+                       0.090 * cos2N) /
+                      ArcNutation;
+  return {dpsi * std::cos(eps), dpsi * std::sin(eps), deps};
+}
+
+void RotateMeanEquator(double c, double s, TCartesian& v) {
   const double y = v.Y;
   const double z = v.Z;
   v.Y = y * c - z * s;
   v.Z = y * s + z * c;
 }
 
-void NutationEquatorial(double t, TCartesian& v) {
-  const double ls = TwoPi * Frac(0.993133 + 99.997306 * t);
-  const double d = TwoPi * Frac(0.827362 + 1236.853087 * t);
-  const double f = TwoPi * Frac(0.259089 + 1342.227826 * t);
-  const double n = TwoPi * Frac(0.347346 - 5.372447 * t);
-  const double eps = 0.4090928 - 2.2696e-4 * t;
-  const double dpsi = (-17.200 * std::sin(n) - 1.319 * std::sin(2.0 * (f - d + n)) - 0.227 * std::sin(2.0 * (f + n)) +
-                       0.206 * std::sin(2.0 * n) + 0.143 * std::sin(ls)) /
-                      ArcNutation;
-  const double deps = (9.203 * std::cos(n) + 0.574 * std::cos(2.0 * (f - d + n)) + 0.098 * std::cos(2.0 * (f + n)) -
-                       0.090 * std::cos(2.0 * n)) /
-                      ArcNutation;
-  const double c = dpsi * std::cos(eps);
-  const double s = dpsi * std::sin(eps);
+void ApplyNutation(const TNutation& nutation, TCartesian& v) {
   const TCartesian old = v;
-  v.X = old.X - (c * old.Y + s * old.Z);
-  v.Y = old.Y + (c * old.X - deps * old.Z);
-  v.Z = old.Z + (s * old.X + deps * old.Y);
+  v.X = old.X - (nutation.C * old.Y + nutation.S * old.Z);
+  v.Y = old.Y + (nutation.C * old.X - nutation.Deps * old.Z);
+  v.Z = old.Z + (nutation.S * old.X + nutation.Deps * old.Y);
+}
+
+double MeanObliquity(double t) {
+  return (23.43929111 - (46.8150 * t + 0.00059 * t * t - 0.001813 * t * t * t) / 3600.0) * DegToRad;
+}
+
+}  // namespace
+
+void EclipticToEquatorialJ2000(double t, TCartesian& v) {
+  const double eps = MeanObliquity(t);
+  RotateMeanEquator(std::cos(eps), std::sin(eps), v);
+}
+
+void NutationEquatorial(double t, TCartesian& v) { ApplyNutation(Nutation(t), v); }
+
+TEquatorRotation EquatorRotation(double t) {
+  const double eps = MeanObliquity(t);
+  const TNutation nutation = Nutation(t);
+  return {std::cos(eps), std::sin(eps), nutation.C, nutation.S, nutation.Deps};
+}
+
+void RotateToTrueEquator(const TEquatorRotation& rotation, TCartesian& v) {
+  RotateMeanEquator(rotation.CosEps, rotation.SinEps, v);
+  ApplyNutation({rotation.NutC, rotation.NutS, rotation.NutDeps}, v);
 }
 
 }  // namespace astro

@@ -142,6 +142,23 @@ TPolar CartesianToPolar(double x, double y, double z);
 // the mean obliquity).
 void EclipticToEquatorialJ2000(double t, TCartesian& v);
 
+// The two rotations of one moment t, EclipticToEquatorialJ2000 and then NutationEquatorial, held
+// so that every vector of that moment is turned without evaluating them again.
+struct TEquatorRotation {
+  double CosEps;  // mean obliquity of EclipticToEquatorialJ2000
+  double SinEps;
+  double NutC;    // nutation in longitude times the cosine and the sine of its obliquity
+  double NutS;
+  double NutDeps; // nutation in obliquity, radians
+};
+TEquatorRotation EquatorRotation(double t);
+
+// EclipticToEquatorialJ2000 and NutationEquatorial of their moment, on v.
+void RotateToTrueEquator(const TEquatorRotation& rotation, TCartesian& v);
+
+// MoonEquatorial with the rotations of its moment t given.
+TMoonEquatorialPosition MoonEquatorial(double t, const TEquatorRotation& rotation);
+
 // Turns a vector of the mean equator of date to the true equator and equinox of date at t (the
 // largest nutation terms).
 void NutationEquatorial(double t, TCartesian& v);

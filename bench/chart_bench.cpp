@@ -1,6 +1,6 @@
 // A full chart of this engine beside the ephemeris library computing the same kind of chart, and
-// the cost of the eclipse objects. Prints the library's time over ours, and the eclipse chart's
-// time beside the plain chart's.
+// the cost of the eclipse objects. Prints the library's time over ours (the median over rounds in
+// which the two run in turns), and the eclipse chart's time beside the plain chart's.
 //
 // Engine chart: every object the driver fills except the two eclipses, Topocentric houses, as
 // the scorer computes it (RecalcChart from the birth data). Library chart: Sun to Pluto, mean
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -107,9 +108,9 @@ void LibraryChart(benchmark::State& state) {
   if (!(flags & SEFLG_SWIEPH)) state.SkipWithError("the library fell back from its data files");
 }
 
-BENCHMARK_CAPTURE(EngineChart, Plain, false);
-BENCHMARK(LibraryChart);
-BENCHMARK_CAPTURE(EngineChart, WithEclipses, true);
+// The plain chart and the library's chart run in turns, so that both see the same load of a
+// shared machine; the ratio printed is the median of the rounds' ratios.
+constexpr int kRounds = 5;
 
 // Keeps the time per iteration of every run beside the console output.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -118,32 +119,52 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        nanoseconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
   }
-  double Time(const std::string& name) const {
+  // The times of the runs of one benchmark, in the order they ran.
+  std::vector<double> Times(const std::string& name) const {
     const auto it = nanoseconds_.find(name);
-    return it == nanoseconds_.end() ? 0.0 : it->second;
+    return it == nanoseconds_.end() ? std::vector<double>{} : it->second;
   }
 
  private:
-  std::map<std::string, double> nanoseconds_;
+  std::map<std::string, std::vector<double>> nanoseconds_;
 };
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("EngineChart/Plain", EngineChart, false);
+    benchmark::RegisterBenchmark("LibraryChart", LibraryChart);
+  }
+  benchmark::RegisterBenchmark("EngineChart/WithEclipses", EngineChart, true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double plain = reporter.Time("EngineChart/Plain");
-  const double library = reporter.Time("LibraryChart");
-  const double eclipses = reporter.Time("EngineChart/WithEclipses");
-  if (plain > 0.0 && library > 0.0)
-    std::printf("Full chart: library time / engine time = %.2f (target: at least 3)\n", library / plain);
-  if (plain > 0.0 && eclipses > 0.0)
-    std::printf("Chart with eclipses: %.1f us, plain chart: %.1f us (%.1f times)\n", eclipses / 1000.0, plain / 1000.0,
-                eclipses / plain);
+  const std::vector<double> plain = reporter.Times("EngineChart/Plain");
+  const std::vector<double> library = reporter.Times("LibraryChart");
+  const std::vector<double> eclipses = reporter.Times("EngineChart/WithEclipses");
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < plain.size() && i < library.size(); ++i)
+    if (plain[i] > 0.0) ratios.push_back(library[i] / plain[i]);
+  if (!ratios.empty()) {
+    std::printf("Full chart: library time / engine time = %.2f (median of %zu rounds; target: at least 3)\n",
+                Median(ratios), ratios.size());
+    std::printf("  rounds:");
+    for (double r : ratios) std::printf(" %.2f", r);
+    std::printf("\n");
+  }
+  if (!plain.empty() && !eclipses.empty())
+    std::printf("Chart with eclipses: %.1f us, plain chart: %.1f us (%.1f times)\n", eclipses.back() / 1000.0,
+                Median(plain) / 1000.0, eclipses.back() / Median(plain));
   benchmark::Shutdown();
   return 0;
 }
