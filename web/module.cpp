@@ -8,8 +8,18 @@
 #include <mutex>
 #include <optional>
 
+#include "astro/calculation_lock.h"
 #include "astro/chart_record.h"
+#include "astro/text_utils.h"
+#include "atlas/atlas_error.h"
+#include "atlas/multi_file.h"
+#include "atlas/text_file.h"
+#include "atlas/towns.h"
 #include "events/metrics.h"
+#include "events/model.h"
+#include "neural/network_file.h"
+#include "neural/network_settings.h"
+#include "neural/single_neuro.h"
 #include "web/portfolio.h"
 #include "web/server_controller.h"
 
@@ -56,6 +66,61 @@ void WriteStartupError(const std::string& message) {
   std::fprintf(stderr, "natal: start-up failed: %s\n", message.c_str());
 }
 
+// The folder the sessions open the towns database from: the data directory when it holds
+// "towns.nd", else the current folder (empty).
+std::string AtlasDir(const std::filesystem::path& dataDir) {
+  std::string dir = dataDir.string();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::error_code ec;
+  if (!std::filesystem::exists(dir + "towns.nd", ec)) dir.clear();
+  return dir;
+}
+
+// The towns database opens, has regions, and every part of its index lies inside "towns.nd"
+// (a truncated file leaves parts beyond its end).
+void CheckAtlas(const std::filesystem::path& dataDir) {
+  const std::string dir = AtlasDir(dataDir);
+  const std::string where = dir.empty() ? "the current folder" : dir;
+  try {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir + "towns.nd", ec))
+      throw atlas::AtlasError("towns.nd", "not found in " + dataDir.string() + " nor in the current folder");
+    const atlas::T_Towns towns(dir);
+    if (towns.Regions().empty()) throw atlas::AtlasError(dir + "towns.ndx", "holds no region");
+    const auto lines = atlas::SharedTextFile(dir + "towns.nd")->Lines.size();
+    atlas::TMultiFile parts(dir + "towns.nd");
+    if (parts.IndexCount() == 0) throw atlas::AtlasError(parts.FileName(), "has no index of parts");
+    const astro::TCharSet at = astro::CharSetOf("@");
+    for (std::size_t i = 0; i < parts.IndexCount(); ++i) {
+      const std::string entry = atlas::TMultiFile::UnscrambleLine(parts.IndexEntry(i));
+      parts.OpenPart(astro::ExtractWord(1, entry, at));
+      if (parts.CurrentLine() < 0 || parts.CurrentLine() > parts.EndLine() ||
+          parts.EndLine() > static_cast<int64_t>(lines))
+        throw atlas::AtlasError(parts.FileName(), "index entry \"" + entry + "\" lies outside the file's " +
+                                                      std::to_string(lines) + " lines");
+    }
+  } catch (const atlas::AtlasError& e) {
+    throw std::runtime_error("the towns database in " + where + " cannot be used: " + e.what());
+  }
+}
+
+// The network and the model file read and matched as a click reads them; the process-wide
+// network settings that the reading sets are left as they were.
+void CheckNetworkAndModel(const std::filesystem::path& dataDir, const std::string& baseName) {
+  const std::string file = (dataDir / (baseName + ".NN1")).string();
+  astro::CalculationLock lock;
+  const neural::TNetworkSettingsGuard settings;
+  try {
+    const neural::TSingleNeuro scorer(file);
+  } catch (const neural::NetworkFileError& e) {
+    throw std::runtime_error(std::string("the network file cannot be used: ") + e.what());
+  } catch (const events::TModelFileError& e) {
+    throw std::runtime_error(std::string("the model file cannot be used: ") + e.what());
+  } catch (const neural::TScorerError& e) {
+    throw std::runtime_error(std::string("the network and model files do not fit: ") + e.what());
+  }
+}
+
 }  // namespace
 
 TModuleSettings& ModuleSettings() {
@@ -94,13 +159,15 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
   std::lock_guard lock(st.mutex);
   if (st.application) return true;
   try {
+    const TModuleSettings& s = ModuleSettings();
+    CheckAtlas(s.DataDir);
+    CheckNetworkAndModel(s.DataDir, s.NetworkBaseName);
     const std::filesystem::path hostDir = HostProgramDir();
     if (const auto problem = events::StartPlanetaryMetrics((hostDir / "Metrics.dat").string()))
       std::fprintf(stderr, "natal: Metrics.dat not used: %s\n", problem->c_str());
     st.portfolio.Load(hostDir / PortfolioFileName);
     astro::AllocateCharts();
     st.controller.emplace();
-    const TModuleSettings& s = ModuleSettings();
     TApplicationOptions options;
     options.SessionTimeout = s.SessionTimeout;
     options.SweepPeriod = s.SweepPeriod;

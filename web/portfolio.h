@@ -12,7 +12,8 @@ class TPortfolio {
  public:
   // Loads the list from the file when it exists; a failure leaves it empty.
   void Load(const std::filesystem::path& file);
-  // Writes the list, one line each ending in CR LF; a failure is ignored.
+  // Writes the list, one line each ending in CR LF, through a temporary file renamed over the
+  // old one; a failure is ignored and leaves the old file as it was.
   void Save(const std::filesystem::path& file) const;
 
   std::vector<std::string> Portfolio;

@@ -168,6 +168,12 @@ int main(int argc, char** argv) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
 
   const auto handler = [&module](const httplib::Request& req, httplib::Response& res) {
+    // The module takes the path as a C string: one with a NUL byte would reach it cut short.
+    if (req.path.find('\0') != std::string::npos) {
+      res.status = 400;
+      res.set_content("Bad request\n", "text/plain");
+      return;
+    }
     std::string headers;
     for (const auto& [name, value] : req.headers) headers += name + ": " + value + "\r\n";
     std::string query;
