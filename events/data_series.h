@@ -7,7 +7,7 @@
 
 #include "astro/object_set.h"
 #include "events/evaluator_frame.h"
-#include "events/value_spec.h"
+#include "events/series_values.h"
 
 namespace events {
 

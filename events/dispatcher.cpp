@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "astro/angles.h"
-#include "astro/aspect_points.h"
+#include "astro/derived_points.h"
 #include "astro/checked_math.h"
 #include "astro/real6.h"
 #include "astro/settings.h"

@@ -22,7 +22,7 @@
 #include "astro/short_string.h"
 #include "events/conditions.h"
 #include "events/user_wave.h"
-#include "events/value_spec.h"
+#include "events/series_values.h"
 
 namespace events {
 

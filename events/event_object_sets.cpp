@@ -1,6 +1,6 @@
 #include "events/event_object_sets.h"
 
-#include "astro/aspect_points.h"
+#include "astro/derived_points.h"
 #include "astro/real6.h"
 #include "events/conditions.h"
 #include "events/user_wave.h"

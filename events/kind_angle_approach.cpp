@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "astro/aspect_matching.h"
-#include "astro/aspect_points.h"
+#include "astro/angle_relations.h"
+#include "astro/derived_points.h"
 #include "astro/checked_math.h"
 #include "astro/settings.h"
 #include "astro/swiss_backend.h"
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 #include "events/numeric_routines.h"
 
 namespace events {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/aspect_points.h"
+#include "astro/derived_points.h"
 #include "astro/checked_math.h"
 #include "astro/midpoints.h"
 #include "astro/no_value.h"

@@ -8,7 +8,7 @@
 #include "astro/settings.h"
 #include "astro/time_scales.h"
 #include "astro/weekday.h"
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 #include "events/data_series.h"
 #include "events/numeric_routines.h"
 

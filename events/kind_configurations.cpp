@@ -1,6 +1,6 @@
 #include "events/kind_configurations.h"
 
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/aspect_matching.h"
-#include "astro/aspect_points.h"
+#include "astro/angle_relations.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
 #include "astro/tables.h"
 #include "events/conditions.h"

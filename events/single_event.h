@@ -15,7 +15,7 @@
 #include "events/conditions.h"
 #include "events/event_definition.h"
 #include "events/user_wave.h"
-#include "events/value_spec.h"
+#include "events/series_values.h"
 
 namespace events {
 

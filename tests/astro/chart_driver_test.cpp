@@ -12,7 +12,7 @@
 
 #include "astro/angles.h"
 #include "astro/apparent_positions.h"
-#include "astro/aspect_points.h"
+#include "astro/derived_points.h"
 #include "astro/ayanamsa.h"
 #include "astro/calculation_lock.h"
 #include "astro/checked_math.h"

@@ -1,11 +1,11 @@
-#include "events/kind_composite_aspect.h"
+#include "events/kind_composite_angle.h"
 
 #include <algorithm>
 
-#include "astro/aspect_matching.h"
-#include "astro/aspect_points.h"
+#include "astro/angle_relations.h"
+#include "astro/derived_points.h"
 #include "astro/settings.h"
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 #include "events/numeric_routines.h"
 
 namespace events {

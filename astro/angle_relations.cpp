@@ -1,4 +1,4 @@
-#include "astro/aspect_matching.h"
+#include "astro/angle_relations.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "events/kind_combined_aspect.h"
+#include "events/kind_combined_angle.h"
 
 #include <cmath>
 
 #include "astro/angles.h"
 #include "astro/settings.h"
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 #include "events/numeric_routines.h"
 
 namespace events {

@@ -1,4 +1,4 @@
-#include "events/value_spec.h"
+#include "events/series_values.h"
 
 #include <gtest/gtest.h>
 

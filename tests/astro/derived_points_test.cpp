@@ -1,4 +1,4 @@
-#include "astro/aspect_points.h"
+#include "astro/derived_points.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "astro/real6.h"
 #include "astro/settings.h"
 #include "astro/swiss_backend.h"
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 #include "events/kind_angle_approach.h"
-#include "events/kind_aspect_pair.h"
-#include "events/kind_combined_aspect.h"
-#include "events/kind_composite_aspect.h"
+#include "events/kind_angle_pair.h"
+#include "events/kind_combined_angle.h"
+#include "events/kind_composite_angle.h"
 #include "events/kind_configurations.h"
-#include "events/kind_midpoint_aspect.h"
+#include "events/kind_midpoint_angle.h"
 #include "tests/events/eval_fixture.h"
 
 namespace events {

@@ -1,14 +1,14 @@
-#include "events/kind_aspect_pair.h"
+#include "events/kind_angle_pair.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/aspect_matching.h"
-#include "astro/aspect_points.h"
+#include "astro/angle_relations.h"
+#include "astro/derived_points.h"
 #include "astro/closest_approach.h"
 #include "astro/settings.h"
-#include "events/aspect_routines.h"
+#include "events/orb_routines.h"
 #include "events/numeric_routines.h"
 
 namespace events {
