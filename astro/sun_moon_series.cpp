@@ -1,6 +1,10 @@
 #include "astro/sun_moon_series.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include "astro/checked_math.h"
 #include "astro/settings.h"
@@ -51,6 +55,40 @@ constexpr double ArcNutation = 206264.8062;
 
 // Lowest multiple of each perturber of the solar series, in block order.
 constexpr std::array<int, 4> SunPerturberLowest = {-6, -8, -4, -2};
+
+// The solar terms of the lunar series as two steps of products: each distinct (P, Q, R) is
+// multiplied out once per evaluation in the order the terms multiply it (P, then Q, then R), and
+// each term multiplies its prefix by its S. The products are the ones of term by term.
+constexpr std::size_t LunarTermCount = std::tuple_size_v<std::remove_cv_t<decltype(MoonSolarTerms)>>;
+
+struct TLunarPrefix {
+  int8_t P, Q, R;
+};
+
+struct TLunarProgram {
+  std::array<TLunarPrefix, LunarTermCount> Prefixes{};  // the first Count are used
+  std::size_t Count = 0;
+  std::array<uint8_t, LunarTermCount> PrefixOf{};  // index into Prefixes of each term
+};
+
+TLunarProgram CompileLunarTerms() {
+  TLunarProgram program;
+  for (std::size_t k = 0; k < LunarTermCount; ++k) {
+    const TLunarTerm& term = MoonSolarTerms[k];
+    std::size_t i = 0;
+    while (i < program.Count &&
+           !(program.Prefixes[i].P == term.P && program.Prefixes[i].Q == term.Q && program.Prefixes[i].R == term.R))
+      ++i;
+    if (i == program.Count) program.Prefixes[program.Count++] = {term.P, term.Q, term.R};
+    program.PrefixOf[k] = static_cast<uint8_t>(i);
+  }
+  return program;
+}
+
+const TLunarProgram& LunarProgram() {
+  static const TLunarProgram program = CompileLunarTerms();
+  return program;
+}
 
 }  // namespace
 
@@ -156,8 +194,16 @@ TSeriesPosition MoonSeries(double t) {
     return xy;
   };
 
-  for (const TLunarTerm& solar : MoonSolarTerms) {
-    const series::TCosSin xy = term(solar.P, solar.Q, solar.R, solar.S);
+  const TLunarProgram& program = LunarProgram();
+  std::array<series::TCosSin, LunarTermCount> prefix;
+  for (std::size_t i = 0; i < program.Count; ++i) {
+    const TLunarPrefix& pqr = program.Prefixes[i];
+    prefix[i] = term(pqr.P, pqr.Q, pqr.R, 0);
+  }
+  for (std::size_t k = 0; k < LunarTermCount; ++k) {
+    const TLunarTerm& solar = MoonSolarTerms[k];
+    series::TCosSin xy = prefix[program.PrefixOf[k]];
+    if (solar.S != 0) xy = AddThe(xy.C, xy.S, multiple[3].C(solar.S), multiple[3].S(solar.S));
     dlam += solar.CL * xy.S;
     ds += solar.CS * xy.S;
     gam1c += solar.CG * xy.C;

@@ -146,7 +146,10 @@ bool ReadReal(std::string_view s, T& value, std::size_t& bad) {
                                    : -static_cast<int64_t>(firstNonZero - pointAt);
   // The validated text without sign, blanks and with a plain exponent.
   std::string clean(mantissa);
-  if (exponent != 0) clean += "e" + std::to_string(exponent);
+  if (exponent != 0) {
+    clean += 'e';
+    clean += std::to_string(exponent);
+  }
   T result{};
   const auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), result);
   if (ec == std::errc::result_out_of_range) {

@@ -10,7 +10,9 @@ namespace events {
 namespace {
 
 bool HasToken(std::string_view text, int code) {
-  const std::string token = "*" + std::to_string(code) + ",";
+  std::string token = "*";
+  token += std::to_string(code);
+  token += ',';
   return text.find(token) != std::string_view::npos;
 }
 

@@ -82,6 +82,27 @@ TEST(Ayanamsa, InterpolatesTheSelectedColumnAndHoldsOutsideTheTable) {
   }
 }
 
+TEST(Ayanamsa, TakesTheFirstPairOfRowsAroundTAndHoldsBeyondTheEnds) {
+  SettingGuard index(AyanamsaIndex, 3);
+  // At a row's own T the pair that ends there gives its value exactly; between rows the value
+  // lies between theirs.
+  for (std::size_t k = 0; k < AyanamsaTable.size(); ++k) {
+    const TAyanamsaRow& row = AyanamsaTable[k];
+    ASSERT_EQ(Ayanamsa(row.T), static_cast<double>(row.Values[3])) << "row " << k;
+    if (k + 1 < AyanamsaTable.size()) {
+      const TAyanamsaRow& next = AyanamsaTable[k + 1];
+      const double t = row.T + 0.25 * (next.T - row.T);
+      const double expected = row.Values[3] + 0.25 * (static_cast<double>(next.Values[3]) - row.Values[3]);
+      ASSERT_NEAR(Ayanamsa(t), expected, 1e-12) << "row " << k;
+    }
+  }
+  const double first = AyanamsaTable.front().Values[3];
+  const double last = AyanamsaTable.back().Values[3];
+  EXPECT_EQ(Ayanamsa(-INFINITY), first);
+  EXPECT_EQ(Ayanamsa(INFINITY), last);
+  EXPECT_EQ(Ayanamsa(NAN), last);  // no pair of rows holds NaN, and NaN is not below the first
+}
+
 TEST(Ayanamsa, NoValueForAColumnOutsideTheTable) {
   for (int column : {-1, 18, 1000}) {
     SettingGuard index(AyanamsaIndex, column);
