@@ -19,6 +19,7 @@
 #include "neural/neuro_net.h"
 #include "neural/random.h"
 #include "neural/single_neuro.h"
+#include "tests/web/packed_birth.h"
 #include "tests/web/process_support.h"
 
 namespace web {
@@ -58,20 +59,7 @@ const Birth kBirths[] = {
     {1980, 7, 4, 16.45, -3.0, -89.59, -64.0, 5},
 };
 
-astro::TPackedPerson Packed(const Birth& b) {
-  astro::TBirthData birth;
-  birth.Year = b.Year;
-  birth.Month = b.Month;
-  birth.Day = b.Day;
-  birth.Time = b.Time;
-  birth.Zone = b.Zone;
-  birth.Latitude = b.Latitude;
-  birth.Longitude = b.Longitude;
-  astro::TPackedPerson p;
-  astro::PackPerson(p, birth);
-  p.Text = "";
-  return p;
-}
+using web::testing::PackedBirth;
 
 class DemoScorer : public ::testing::Test {
  protected:
@@ -93,7 +81,7 @@ TEST_F(DemoScorer, EveryChartHasOneSignPerBodyAndAtMostOneHouse) {
   ASSERT_EQ(model.Count(), kEvents);
   for (const Birth& b : kBirths) {
     astro::HouseSystem = b.HouseSystem;
-    neural::TNatalPerson person(Packed(b), astro::NoValue, 0.0, 0.0);
+    neural::TNatalPerson person(PackedBirth(b), astro::NoValue, 0.0, 0.0);
     person.ComputeEvents(model);
     ASSERT_EQ(person.Flags.size(), static_cast<std::size_t>(kEvents));
     int houses = 0;
@@ -112,7 +100,7 @@ TEST_F(DemoScorer, EveryChartHasOneSignPerBodyAndAtMostOneHouse) {
     }
   }
   // 1 January 2000: the Sun in Capricorn (sign 10), the Moon in Scorpio (sign 8).
-  neural::TNatalPerson person(Packed(kBirths[0]), astro::NoValue, 0.0, 0.0);
+  neural::TNatalPerson person(PackedBirth(kBirths[0]), astro::NoValue, 0.0, 0.0);
   person.ComputeEvents(model);
   EXPECT_EQ(person.Flags[9], 1);
   EXPECT_EQ(person.Flags[kSigns + 7], 1);
@@ -127,13 +115,13 @@ TEST_F(DemoScorer, TheZeroInputJitterCannotMoveTheScore) {
     double first = 0.0;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
       neural::SeedRandom(seed * 7919);
-      scorer.Compute({Packed(b)});
+      scorer.Compute({PackedBirth(b)});
       ASSERT_EQ(scorer.Scores().Count(), 1);
       if (seed == 1) first = scorer.Scores().Get(0);
       EXPECT_EQ(scorer.Scores().Get(0), first) << b.Year << " seed " << seed;
     }
     neural::ZeroInputJitter = 0.0;
-    scorer.Compute({Packed(b)});
+    scorer.Compute({PackedBirth(b)});
     EXPECT_EQ(scorer.Scores().Get(0), first) << b.Year << " without jitter";
     neural::ZeroInputJitter = 0.01;
     scores.push_back(first);

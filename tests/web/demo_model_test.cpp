@@ -20,6 +20,7 @@
 #include "events/model.h"
 #include "events/user_wave.h"
 #include "neural/natal_person.h"
+#include "tests/web/packed_birth.h"
 #include "tests/web/process_support.h"
 
 namespace web {
@@ -143,20 +144,7 @@ const Birth kBirths[] = {
     {2017, 3, 20, 12.33, 1.0, -4.36, 8.59},
 };
 
-astro::TPackedPerson Packed(const Birth& b) {
-  astro::TBirthData birth;
-  birth.Year = b.Year;
-  birth.Month = b.Month;
-  birth.Day = b.Day;
-  birth.Time = b.Time;
-  birth.Zone = b.Zone;
-  birth.Latitude = b.Latitude;
-  birth.Longitude = b.Longitude;
-  astro::TPackedPerson p;
-  astro::PackPerson(p, birth);
-  p.Text = "";
-  return p;
-}
+using web::testing::PackedBirth;
 
 class DemoModelCharts : public ::testing::Test {
  protected:
@@ -173,7 +161,7 @@ TEST_F(DemoModelCharts, EveryOtherEventOccursForSomeBirth) {
   ASSERT_EQ(model.Count(), kSignAndHouseEvents + kOtherCount);
   std::vector<int> hits(static_cast<std::size_t>(kOtherCount), 0);
   for (const Birth& b : kBirths) {
-    neural::TNatalPerson person(Packed(b), astro::NoValue, 0.0, 0.0);
+    neural::TNatalPerson person(PackedBirth(b), astro::NoValue, 0.0, 0.0);
     person.ComputeEvents(model);
     ASSERT_EQ(person.Flags.size(), static_cast<std::size_t>(model.Count()));
     for (int i = 0; i < kOtherCount; ++i)
