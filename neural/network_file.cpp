@@ -140,6 +140,7 @@ void TNeuroNet::LoadFromStream(std::istream& Stream, const std::string& FileName
 
 void TNeuroNet::LoadNeurons(TNetworkFileReader& reader) {
   for (int32_t L = 1; L <= 3; ++L) {
+    Slots(L).resize(static_cast<std::size_t>(LayerSize(L)));
     for (int32_t i = 1; i <= LayerSize(L); ++i) {
       reader.SetContext("neuron " + std::to_string(L) + "/" + std::to_string(i));
       auto neuron = std::make_unique<TNeuro>(0);
@@ -153,7 +154,7 @@ void TNeuroNet::LoadNeurons(TNetworkFileReader& reader) {
         if (link.SrcIndex < 1 || link.SrcIndex > LayerSize(link.SrcLayer))
           reader.Fail("link " + std::to_string(k + 1) + " comes from neuron " + source + ", which does not exist");
       }
-      neurons_[Slot(L, i)] = std::move(neuron);
+      Slots(L)[static_cast<std::size_t>(i - 1)] = std::move(neuron);
     }
   }
   reader.SetContext({});

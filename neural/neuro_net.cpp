@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "astro/checked_math.h"
@@ -48,10 +49,7 @@ double Activate(uint8_t kind, double x) {
 }
 
 TNeuroNet::TNeuroNet(int32_t LayerCount, TInputAbstract* Input)
-    : layerCount_(LayerCount),
-      input_(Input),
-      neurons_(static_cast<std::size_t>(kMaxLayers) * kMaxLayerSize),
-      inputs_(kMaxInputs, 0.0) {
+    : layerCount_(LayerCount), input_(Input) {
   if (!InLayers(LayerCount)) throw std::invalid_argument("a network has 1 to 5 layers");
 }
 
@@ -60,14 +58,20 @@ TNeuro* TNeuroNet::Neuron(int32_t layer, int32_t index) {
 }
 
 const TNeuro* TNeuroNet::Neuron(int32_t layer, int32_t index) const {
-  if (!InLayers(layer) || index < 1 || index > kMaxLayerSize) return nullptr;
-  return neurons_[Slot(layer, index)].get();
+  if (!InLayers(layer) || index < 1) return nullptr;
+  const auto& slots = neurons_[static_cast<std::size_t>(layer - 1)];
+  const auto k = static_cast<std::size_t>(index - 1);
+  return k < slots.size() ? slots[k].get() : nullptr;
 }
 
-// Slots beyond a layer's size are always empty.
+double TNeuroNet::Inputs(int32_t i) const {
+  if (i < 1 || i > kMaxInputs) throw std::out_of_range("input index " + std::to_string(i) + " is outside 1..48000");
+  const auto k = static_cast<std::size_t>(i - 1);
+  return k < inputs_.size() ? inputs_[k] : 0.0;
+}
+
 void TNeuroNet::Clear() {
-  for (int32_t L = 1; L <= kMaxLayers; ++L)
-    for (int32_t i = 1; i <= LayerSize(L); ++i) neurons_[Slot(L, i)].reset();
+  for (auto& slots : neurons_) slots.clear();
   layerSize_.fill(0);
 }
 
@@ -83,8 +87,9 @@ void TNeuroNet::CreateLayers(std::span<const int32_t> Sizes, std::span<const int
   for (int32_t L = 1; L <= layerCount_; ++L) {
     const int32_t size = Sizes[static_cast<std::size_t>(L - 1)];
     const int32_t capacity = Capacities[static_cast<std::size_t>(L - 1)];
-    for (int32_t i = size + 1; i <= LayerSize(L); ++i) neurons_[Slot(L, i)].reset();
-    for (int32_t i = 1; i <= size; ++i) neurons_[Slot(L, i)] = std::make_unique<TNeuro>(capacity);
+    auto& slots = Slots(L);
+    slots.resize(static_cast<std::size_t>(size));
+    for (auto& slot : slots) slot = std::make_unique<TNeuro>(capacity);
     layerSize_[static_cast<std::size_t>(L - 1)] = size;
     layerCapacity_[static_cast<std::size_t>(L - 1)] = capacity;
   }
@@ -96,7 +101,7 @@ bool TNeuroNet::AddLink(int32_t LayerA, int32_t IndexA, int32_t LayerB, int32_t 
   };
   if (LayerA == 1 && LayerB == 1) {
     if (!exists(1, IndexA)) return false;
-    TNeuro& neuron = *neurons_[Slot(1, IndexA)];
+    TNeuro& neuron = *Slots(1)[static_cast<std::size_t>(IndexA - 1)];
     if (neuron.links_.empty()) return false;
     ++neuron.linkCount_;
     neuron.links_.front().Weight = Weight;
@@ -107,7 +112,7 @@ bool TNeuroNet::AddLink(int32_t LayerA, int32_t IndexA, int32_t LayerB, int32_t 
     std::swap(IndexA, IndexB);
   }
   if (!exists(LayerA, IndexA) || !exists(LayerB, IndexB)) return false;
-  TNeuro& target = *neurons_[Slot(LayerB, IndexB)];
+  TNeuro& target = *Slots(LayerB)[static_cast<std::size_t>(IndexB - 1)];
   if (target.linkCount_ >= target.Capacity()) return false;
   TNeuroLink& link = target.links_[static_cast<std::size_t>(target.linkCount_)];
   ++target.linkCount_;
@@ -122,7 +127,7 @@ void TNeuroNet::CountLinks() {
   for (int32_t L = 1; L <= kMaxLayers; ++L) {
     int64_t total = 0;
     if (L <= layerCount_)
-      for (int32_t i = 1; i <= LayerSize(L); ++i) total += neurons_[Slot(L, i)]->LinkCount();
+      for (int32_t i = 1; i <= LayerSize(L); ++i) total += Neuron(L, i)->LinkCount();
     layerLinks_[static_cast<std::size_t>(L - 1)] = astro::checked::Narrow<int32_t>(total);
   }
 }
@@ -150,17 +155,18 @@ void TNeuroNet::Compute(std::span<double> Outputs) {
   const int32_t N = input_->GetCount();
   if (N > kMaxInputs) throw std::length_error("an input source holds at most 48000 values");
 
+  if (inputs_.size() < static_cast<std::size_t>(N)) inputs_.resize(static_cast<std::size_t>(N), 0.0);
   for (int32_t i = 1; i <= N; ++i) {
     double v = input_->GetValue(i);
     if (v == astro::NoValue) v = 0.5;
     inputs_[static_cast<std::size_t>(i - 1)] = v == 0.0 ? Random() * ZeroInputJitter : v + Random() * InputNoise;
   }
-  for (int32_t i = 1; i <= LayerSize(1); ++i) neurons_[Slot(1, i)]->Output = inputs_[static_cast<std::size_t>(i - 1)];
+  for (int32_t i = 1; i <= LayerSize(1); ++i) Neuron(1, i)->Output = Inputs(i);
 
   for (int32_t L = 2; L <= layerCount_; ++L) {
     const uint8_t kind = ActivationKinds[static_cast<std::size_t>(L - 2)];
     for (int32_t i = 1; i <= LayerSize(L); ++i) {
-      TNeuro& neuron = *neurons_[Slot(L, i)];
+      TNeuro& neuron = *Neuron(L, i);
       double x = 0.0;
       const int32_t used = std::min(neuron.LinkCount(), neuron.Capacity());
       for (const TNeuroLink& link : neuron.Links().first(static_cast<std::size_t>(used))) {
@@ -176,7 +182,7 @@ void TNeuroNet::Compute(std::span<double> Outputs) {
   }
 
   for (int32_t i = 1; i <= lastSize; ++i) {
-    const double out = neurons_[Slot(layerCount_, i)]->Output;
+    const double out = Neuron(layerCount_, i)->Output;
     Outputs[static_cast<std::size_t>(i - 1)] = std::fabs(out) > kOutputLimit ? astro::NoValue : out;
   }
 }

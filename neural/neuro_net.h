@@ -108,8 +108,9 @@ class TNeuroNet {
   TInputAbstract* Input() const { return input_; }
   void SetInput(TInputAbstract* Input) { input_ = Input; }
 
-  // Input value i (1..48000) of the last forward pass; 0 before any.
-  double Inputs(int32_t i) const { return inputs_.at(static_cast<std::size_t>(i - 1)); }
+  // Input value i (1..48000) of the last forward pass that had an input i; 0 before any.
+  // Throws std::out_of_range for any other i.
+  double Inputs(int32_t i) const;
 
   // Neuron index (1-based) of layer (1..5); nullptr when there is none.
   TNeuro* Neuron(int32_t layer, int32_t index);
@@ -117,18 +118,20 @@ class TNeuroNet {
 
  private:
   static bool InLayers(int32_t layer) { return layer >= 1 && layer <= kMaxLayers; }
-  static std::size_t Slot(int32_t layer, int32_t index) {
-    return static_cast<std::size_t>(layer - 1) * kMaxLayerSize + static_cast<std::size_t>(index - 1);
-  }
+  // The neuron slots of layer (1..5).
+  std::vector<std::unique_ptr<TNeuro>>& Slots(int32_t layer) { return neurons_[static_cast<std::size_t>(layer - 1)]; }
   void LoadNeurons(TNetworkFileReader& reader);
 
   int32_t layerCount_;
   TInputAbstract* input_;
-  std::vector<std::unique_ptr<TNeuro>> neurons_;  // kMaxLayers × kMaxLayerSize slots
+  // Per layer, slot i - 1 holds neuron i; a layer has no slot beyond its size. The tables grow
+  // to what the network holds, not to the largest network there could be: a network is built
+  // for each scoring, and the largest shape would cost most of a megabyte every time.
+  std::array<std::vector<std::unique_ptr<TNeuro>>, kMaxLayers> neurons_;
   std::array<int32_t, kMaxLayers> layerSize_{};
   std::array<int32_t, kMaxLayers> layerCapacity_{};
   std::array<int32_t, kMaxLayers> layerLinks_{};
-  std::vector<double> inputs_;  // kMaxInputs values
+  std::vector<double> inputs_;  // as many values as the largest forward pass had
 };
 
 }  // namespace neural

@@ -4,13 +4,16 @@
 // Only 127.0.0.1 is addressed, and every run is bounded in browsers, time and requests.
 //
 //   load_client [--browsers N] [--seconds S] [--max-requests R] [--cycles C] [--bounce PERCENT]
-//               [--port P | --server FILE] [--data-dir DIR] [--threads T]
+//               [--fresh-connections] [--port P | --server FILE] [--data-dir DIR] [--threads T]
 //               [--session-timeout S] [--sweep-period S]
 //   load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]
 //
 // Without --port the client starts natal-server of its own build tree on an ephemeral port and
 // stops it at the end; a sanitizer report on its standard error counts as an error. With --port
 // it loads a host already running on 127.0.0.1 with the same data folder.
+// A browser keeps its connection open from one visit to the next; with --fresh-connections each
+// visit comes on a new connection, as a new visitor's would, so that every worker thread of the
+// host serves from the first seconds on.
 // --flood fills the session table up to --max-sessions, prints the memory per idle session,
 // floods the host with new visitors (each must get 503 while a session in use keeps its page),
 // then waits for the sweep and checks that new visitors are served again.
@@ -58,6 +61,7 @@ struct Options {
   long maxRequests = 10'000'000;
   int cycles = 2;   // "Calculate!" rounds per visit before the browser leaves
   int bounce = 0;   // percent of visits that leave after choosing a region
+  bool freshConnections = false;  // each visit on a new connection
   int port = 0;     // 0: start a host of our own
   fs::path server;
   fs::path dataDir;
@@ -244,6 +248,8 @@ class Browser {
  private:
   // One visitor from the first page to leaving; false after an error.
   bool Visit() {
+    if (shared_.options.freshConnections && visited_) client_.stop();
+    visited_ = true;
     ++shared_.visits;
     const auto first = Request(kNewSession, [&] { return client_.Get("/"); });
     if (!first) return false;
@@ -369,6 +375,7 @@ class Browser {
   load::TPage page_;
   Tally tally_;
   long checked_ = 0;
+  bool visited_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -384,6 +391,10 @@ bool Parse(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (a == "--flood") {
       o.flood = true;
+      continue;
+    }
+    if (a == "--fresh-connections") {
+      o.freshConnections = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -583,7 +594,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, o)) {
     std::fputs(
         "usage: load_client [--browsers N] [--seconds S] [--max-requests R] [--cycles C] [--bounce PERCENT]\n"
-        "                   [--port P | --server FILE] [--data-dir DIR] [--threads T]\n"
+        "                   [--fresh-connections] [--port P | --server FILE] [--data-dir DIR] [--threads T]\n"
         "                   [--session-timeout S] [--sweep-period S]\n"
         "       load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]\n",
         stderr);

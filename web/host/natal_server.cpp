@@ -3,6 +3,9 @@
 
 #include <dlfcn.h>
 #include <httplib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -132,6 +135,14 @@ void WriteBody(void* context, const char* data, size_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // A "Calculate!" builds blocks of a few hundred kilobytes and frees them before it answers. By
+  // default glibc raises its mmap and trim thresholds to the largest such block and then keeps
+  // that much free memory in the arena of every worker thread that ever calculated; with the
+  // thresholds fixed, large blocks are mapped and unmapped and arena tops are trimmed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
   Options options;
   if (!ParseArgs(argc, argv, options)) {
     Usage();

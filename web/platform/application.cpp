@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "web/platform/free_memory.h"
 #include "web/platform/text_encoding.h"
 #include "web/platform/url_encoding.h"
 
@@ -124,6 +125,9 @@ void TIWApplication::Sweep() {
     EndSession(*s);
     s->mutex_.unlock();
   }
+  // The ended sessions' forms and lists were made on many worker threads, in as many allocator
+  // arenas; what they leave free there would otherwise stay resident.
+  if (!idle.empty()) ReleaseFreeMemory();
 }
 
 void TIWApplication::Stop() {

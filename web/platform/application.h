@@ -114,7 +114,8 @@ class TIWApplication {
   THttpResponse Handle(const THttpRequest& request);
   // Ends the expiry thread and frees every session, each form's IWAppFormDestroy running.
   void Stop();
-  // Frees the sessions idle for at least the session timeout; the expiry thread's work.
+  // Frees the sessions idle for at least the session timeout and hands the freed memory back to
+  // the system; the expiry thread's work.
   void Sweep();
   std::size_t SessionCount() const;
 
