@@ -121,13 +121,16 @@ void TIWApplication::Sweep() {
       ++it;
     }
   }
+  if (idle.empty()) return;
   for (const auto& s : idle) {
     EndSession(*s);
     s->mutex_.unlock();
   }
   // The ended sessions' forms and lists were made on many worker threads, in as many allocator
-  // arenas; what they leave free there would otherwise stay resident.
-  if (!idle.empty()) ReleaseFreeMemory();
+  // arenas; what they leave free there would otherwise stay resident. The sessions themselves go
+  // first, so that their memory is free too.
+  idle.clear();
+  ReleaseFreeMemory();
 }
 
 void TIWApplication::Stop() {
