@@ -1,37 +1,28 @@
 #include "astro/weekday.h"
 
-#include <cmath>
-#include <stdexcept>
-
-#include "astro/time_scales.h"
-
 namespace astro {
 
 namespace {
 
-bool IsGregorian(int32_t year, int32_t month, int32_t day) {
-  if (year != 1582) return year > 1582;
-  if (month != 10) return month > 10;
-  return day >= 15;
-}
+bool IsGregorianLeapYear(int32_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
-int DaysInMonth(int32_t year, int32_t month, bool gregorian) {
+int DaysInMonth(int32_t year, int32_t month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month != 2) return kDays[month - 1];
-  const int64_t y = year < 0 ? int64_t{year} + 1 : year;  // astronomical numbering
-  const bool leap = gregorian ? (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) : y % 4 == 0;
-  return leap ? 29 : 28;
+  return month == 2 && IsGregorianLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 }  // namespace
 
-int IsoWeekday(int32_t year, int32_t month, int32_t day) {
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month, IsGregorian(year, month, day)))
-    throw std::invalid_argument("invalid date");
-  // Julian day number of the date: the Julian date of its noon.
-  const double jd = 2415020.0 + 36525.0 * DateToCenturies(year, month, day, 12.0);
-  const int64_t jdn = std::llround(jd);
-  return static_cast<int>(((jdn % 7) + 7) % 7) + 1;  // JDN divisible by 7 falls on a Monday
+std::optional<int> IsoWeekday(int32_t year, int32_t month, int32_t day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return std::nullopt;
+  // Days since 0001-01-01 (a Monday) in the proleptic Gregorian calendar, counted from March so
+  // that the leap day ends the counting year.
+  const int32_t y = month <= 2 ? year - 1 : year;
+  const int32_t shifted = month <= 2 ? month + 9 : month - 3;  // March = 0
+  const int32_t dayOfYear = (153 * shifted + 2) / 5 + day - 1;
+  const int32_t days = 365 * y + y / 4 - y / 100 + y / 400 + dayOfYear - 306;
+  return days % 7 + 1;
 }
 
 }  // namespace astro

@@ -2,13 +2,14 @@
 // Day of the week of a calendar date.
 
 #include <cstdint>
+#include <optional>
 
 namespace astro {
 
-// 1 = Monday .. 7 = Sunday for a date of the system's calendar (Julian before 1582 October 15,
-// Gregorian from then on; negative years before Christ, as DateToCenturies reads them). Any
-// year is accepted; a month outside 1..12 or a day outside its month throws
-// std::invalid_argument.
-int IsoWeekday(int32_t year, int32_t month, int32_t day);
+// 1 = Monday .. 7 = Sunday for the numbers year, month, day read as a date of the proleptic
+// Gregorian calendar, whatever calendar produced them (CenturiesToDate gives Julian dates before
+// 1582 October 15: they are weekday'd as if Gregorian). No weekday for a date that is not a
+// valid Gregorian date or whose year lies outside 1..9999: the caller's test then fails.
+std::optional<int> IsoWeekday(int32_t year, int32_t month, int32_t day);
 
 }  // namespace astro

@@ -1,6 +1,7 @@
 #include "events/data_series.h"
 
 #include <array>
+#include <optional>
 
 #include "astro/checked_math.h"
 #include "astro/time_scales.h"
@@ -60,7 +61,10 @@ bool EvaluateSeriesValues(TEvalState& state) {
 
   if (f.PRICE8 != -1 || f.PRICE9 != -1) {
     const astro::TCalendarDate date = astro::CenturiesToDate(state.Params.D1 + state.Params.X * astro::OneDay / 24.0);
-    if (f.PRICE8 != -1 && astro::IsoWeekday(date.Year, date.Month, date.Day) != f.PRICE8) return false;
+    if (f.PRICE8 != -1) {
+      const std::optional<int> weekday = astro::IsoWeekday(date.Year, date.Month, date.Day);
+      if (!weekday || *weekday != f.PRICE8) return false;
+    }
     if (f.PRICE9 != -1) {
       const double h = date.Clock;
       const bool inHour = (f.PRICE9 - 1 <= h && h < f.PRICE9) || (h == 24.0 && f.PRICE9 == 24);

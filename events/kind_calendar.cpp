@@ -1,6 +1,7 @@
 #include "events/kind_calendar.h"
 
 #include <cmath>
+#include <optional>
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
@@ -29,9 +30,15 @@ double MinuteOfDay(double hour) {
   return m == 1440.0 ? 1439.0 : m;
 }
 
-bool CalendarTestHolds(const TSingleKind<14>& f, const astro::TCalendarDate& date) {
+// The test of the mode at a calendar date; nullopt when the date has no weekday (mode 0 on a date
+// that is not a Gregorian date of the years 1..9999), which makes the event not occur.
+std::optional<bool> CalendarTestHolds(const TSingleKind<14>& f, const astro::TCalendarDate& date) {
   switch (f.Mode) {
-    case 0: return astro::IsoWeekday(date.Year, date.Month, date.Day) == f.Weekday;
+    case 0: {
+      const std::optional<int> weekday = astro::IsoWeekday(date.Year, date.Month, date.Day);
+      if (!weekday) return std::nullopt;
+      return *weekday == f.Weekday;
+    }
     case 1: return date.Day == f.MonthDay;
     case 2: return date.Month == f.Month;
     case 3: {
@@ -49,11 +56,13 @@ bool EvaluateCalendar(TEvalState& state) {
   const double shift = state.Params.X * OneDay / 24.0;
   const double m = state.Params.D1 + shift;
   const astro::TCalendarDate date = astro::CenturiesToDate(m);
-  if (state.Event.Flag == 0) return CalendarTestHolds(f, date);
-  if (state.Event.Flag != 1 || f.Mode > 2) return false;
-  if (!CalendarTestHolds(f, date)) return false;
+  const std::optional<bool> now = CalendarTestHolds(f, date);
+  if (!now) return false;
+  if (state.Event.Flag == 0) return *now;
+  if (state.Event.Flag != 1 || f.Mode > 2 || !*now) return false;
   const double earlier = m - state.Params.CompactStep * OneDay;
-  if (CalendarTestHolds(f, astro::CenturiesToDate(earlier))) return false;
+  const std::optional<bool> before = CalendarTestHolds(f, astro::CenturiesToDate(earlier));
+  if (!before || *before) return false;
   state.Out.Output.Moment = astro::DateToCenturies(date.Year, date.Month, date.Day, 0.0) - shift;
   return true;
 }

@@ -270,6 +270,10 @@ bool EvaluateChartQuantity(TEvalState& state) {
   state.Out.Strength = 0.0L;
   if (f.Mode > 1) return false;
   TQuantityRun run{state, f, f.Mode, {}, {}};
+  // No value is tested for NoValue: a missing quantity (an object the chart did not compute, the
+  // never-filled phase array of the compact samples, cleared compact samples) enters the branch's
+  // arithmetic as the number it is, on chart and compact samples alike; an arithmetic fault there
+  // means no occurrence, otherwise the final rule below decides.
   for (int k = 1; k <= 3; ++k) {
     run.a[static_cast<std::size_t>(k - 1)] = ChartQuantity(state, f.Mode, k, f.NUMANGL4, f.NUMANGL2);
     run.b[static_cast<std::size_t>(k - 1)] = ChartQuantity(state, f.Mode, k, f.NUMANGL4, f.NUMANGL3);

@@ -39,10 +39,14 @@ double PairSeriesValue(const TMetricsRecord& record, double t) {
   if (!(day >= 1.0 && day < static_cast<double>(MetricsDays - 1))) return astro::NoValue;
   const int32_t i = astro::checked::Trunc(day);
   if (record.Values.size() != static_cast<std::size_t>(MetricsDays)) return astro::NoValue;
+  // A daily sample that holds the missing-value marker gives no value: interpolating with it would
+  // blend the marker into a number that means nothing.
+  const double v1 = record.Values[static_cast<std::size_t>(i)];
+  const double v2 = record.Values[static_cast<std::size_t>(i) + 1];
+  if (v1 == astro::NoValue || v2 == astro::NoValue) return astro::NoValue;
   const double t1 = MetricsEpoch + i * astro::OneDay;
   const double t2 = MetricsEpoch + (i + 1) * astro::OneDay;
-  return static_cast<double>(astro::Interpolate(record.Values[static_cast<std::size_t>(i)],
-                                                record.Values[static_cast<std::size_t>(i) + 1], t1, t2, t));
+  return static_cast<double>(astro::Interpolate(v1, v2, t1, t2, t));
 }
 
 TPlanetary_T::TPlanetary_T() {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <optional>
 
 #include "astro/angles.h"
 #include "astro/b1950.h"
@@ -52,28 +52,40 @@ TEST(B1950, ConversionsOfEclipticPoints) {
   EXPECT_NEAR(EquatorialToEclipticB1950(EclipticToEquatorialB1950(37.0)), 37.0, 1e-12);
 }
 
-TEST(IsoWeekday, FollowsTheSystemCalendar) {
+TEST(IsoWeekday, ReadsTheNumbersAsAProlepticGregorianDate) {
   struct Case {
-    int year, month, day, expected;
+    int year, month, day;
+    std::optional<int> expected;
   };
   const Case cases[] = {
-      {2000, 1, 3, 1},  {2000, 1, 2, 7},   {2000, 1, 1, 6},
-      {2024, 2, 29, 4}, {1582, 10, 15, 5}, {1582, 10, 4, 4},  // Julian before the reform: Thursday, then Friday
-      {1900, 3, 1, 4},  {1, 1, 1, 6},                         // 1 January of year 1 (Julian) was a Saturday
-      {-1, 12, 31, 5},  {-44, 3, 15, 3},                      // the day before year 1; 15 March 44 BC, proleptic Julian
-      {10000, 1, 1, 6},
+      {2000, 1, 3, 1},   {2000, 1, 2, 7},   {2000, 1, 1, 6},   {2024, 2, 29, 4}, {1900, 3, 1, 4},
+      {1, 1, 1, 1},      // the stand-in date of a missing moment: a Monday
+      {1582, 10, 4, 1},  // as numbers of the Gregorian calendar, not the Julian Thursday
+      {1582, 10, 15, 5}, {9999, 12, 31, 5}, {1600, 2, 29, 2},
+      // not Gregorian dates, or years outside 1..9999: no weekday
+      {1500, 2, 29, std::nullopt},  // a Julian leap day only
+      {1900, 2, 29, std::nullopt}, {2001, 2, 29, std::nullopt}, {2001, 4, 31, std::nullopt},
+      {2001, 13, 1, std::nullopt}, {2001, 0, 1, std::nullopt},  {2000, 1, 0, std::nullopt},
+      {0, 1, 1, std::nullopt},      {-1, 12, 31, std::nullopt}, {10000, 1, 1, std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsoWeekday(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
-  // Invalid dates raise the conversion error.
-  struct Invalid {
-    int year, month, day;
-  };
-  const Invalid invalid[] = {{2001, 13, 1}, {2001, 0, 1}, {2001, 4, 31}, {2001, 2, 29}, {1900, 2, 29}, {2000, 1, 0}};
-  for (const Invalid& c : invalid)
-    EXPECT_THROW(IsoWeekday(c.year, c.month, c.day), std::invalid_argument) << c.year << "-" << c.month << "-" << c.day;
-  EXPECT_EQ(IsoWeekday(1500, 2, 29), 6);  // a Julian leap day
-  EXPECT_EQ(IsoWeekday(-1, 2, 29), 7);    // 1 BC, astronomical year 0, was a leap year
+}
+
+TEST(IsoWeekday, AdvancesOneDayAtATimeOverFourCenturies) {
+  // 1601-01-01 was a Monday; 146097 days (400 Gregorian years) later the cycle closes.
+  int expected = 1;
+  int count = 0;
+  for (int y = 1601; y <= 2000; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= 31; ++d) {
+        const std::optional<int> w = IsoWeekday(y, m, d);
+        if (!w) continue;
+        ASSERT_EQ(*w, expected) << y << "-" << m << "-" << d;
+        expected = expected % 7 + 1;
+        ++count;
+      }
+  EXPECT_EQ(count, 146097);
 }
 
 TEST(SphericalDistance, AngleFromLongitudeAndLatitudeDifferences) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "astro/angles.h"
 #include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "astro/settings.h"
@@ -130,6 +131,40 @@ TEST(CalendarKind, OnsetNeverOccursForTimeOfDayOrAnotherFlag) {
   EXPECT_TRUE(fx.Run(EvaluateCalendar, Calendar(0, 1, 1)));
 }
 
+TEST(CalendarKind, WeekdaysOfDatesThatAreNoGregorianDateNeverOccur) {
+  struct Case {
+    double d1;
+    int weekday;
+    bool occurs;
+  };
+  const Case cases[] = {
+      {NoValue, 1, true},  // no second date reads 0001-01-01, a Monday as a Gregorian date
+      {NoValue, 6, false},
+      // 1582-10-04 (Julian), the day before the reform, is weekday'd as the Gregorian 1582-10-04
+      {astro::DateToCenturies(1582, 10, 4, 12.0), 1, true},
+      {astro::DateToCenturies(1582, 10, 4, 12.0), 4, false},
+      {astro::DateToCenturies(1582, 10, 15, 12.0), 5, true},
+  };
+  for (const Case& c : cases) {
+    TCalendarFixture fx;
+    fx.params.D1 = c.d1;
+    EXPECT_EQ(fx.Run(EvaluateCalendar, Calendar(0, 0, c.weekday)), c.occurs) << c.d1 << " weekday " << c.weekday;
+  }
+  // The Julian leap day 1500-02-29 has no Gregorian weekday: no weekday test occurs, and no
+  // error leaves the arm (the fixture lets every exception through).
+  for (int weekday = 1; weekday <= 7; ++weekday)
+    for (uint8_t flag : {uint8_t{0}, uint8_t{1}}) {
+      TCalendarFixture fx;
+      fx.params.D1 = astro::DateToCenturies(1500, 2, 29, 12.0);
+      EXPECT_FALSE(fx.Run(EvaluateCalendar, Calendar(flag, 0, weekday))) << weekday << " flag " << int(flag);
+    }
+  // The day after: an onset whose previous day has no weekday does not occur either.
+  TCalendarFixture fx;
+  fx.params.D1 = astro::DateToCenturies(1500, 3, 1, 12.0);
+  EXPECT_TRUE(fx.Run(EvaluateCalendar, Calendar(0, 0, 4)));  // Gregorian 1500-03-01 a Thursday
+  EXPECT_FALSE(fx.Run(EvaluateCalendar, Calendar(1, 0, 4)));
+}
+
 TEST(CalendarKind, WithoutASecondDateReadsYearOneAndFaultsOnTheOnset) {
   TCalendarFixture fx;  // D1 NoValue: 0001-01-01 00:00
   EXPECT_TRUE(fx.Run(EvaluateCalendar, Calendar(0, 1, 1)));
@@ -207,9 +242,25 @@ TEST(CycleKind, PhaseCountsFromNineteenHundredJanuaryFirst) {
   }
 }
 
-TEST(CycleKind, WithoutASecondDateThePhaseFaults) {
-  TCalendarFixture fx;
-  EXPECT_THROW(fx.Run(EvaluateCycle, Cycle(365.25, 0.0, 10.0)), astro::ArithmeticFault);
+TEST(CycleKind, WithoutASecondDateThePhaseIsThatOfTheMarker) {
+  // D1 NoValue is the number 1e10: the degrees counted from 1900-01-01 0h to it, some 3.6e14
+  // for a year's period, reduced modulo 360 like any other count (here by the library's fmod).
+  const double t0 = astro::DateToCenturies(1900, 1, 1, 0.0);
+  const double period = 365.25;
+  const double phase = std::fmod((NoValue - t0) * 360.0 / (OneDay * period), 360.0);
+  struct Case {
+    double target, orb;
+    bool occurs;
+  };
+  const Case cases[] = {{phase, 0.01, true}, {astro::NormalizeAngle(360, phase + 20.0), 10.0, false},
+                        {astro::NormalizeAngle(360, phase - 5.0), 10.0, true}};
+  for (const Case& c : cases) {
+    TCalendarFixture fx;
+    EXPECT_EQ(fx.Run(EvaluateCycle, Cycle(period, c.target, c.orb)), c.occurs) << c.target;
+    if (c.occurs) {
+      EXPECT_NEAR(static_cast<double>(fx.out.Value), astro::SignedArc(phase, c.target), 1e-9);
+    }
+  }
 }
 
 TEST(CycleKind, PeriodBelowOneCountsTheSeriesPosition) {

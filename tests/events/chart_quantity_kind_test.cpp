@@ -257,9 +257,10 @@ TEST(ChartQuantityKind, CompactSamplesAndTheirPhaseArray) {
   const std::array<double, 3> phase = {10, 20, 15};
   for (std::size_t k = 0; k < 3; ++k) fx.compacts[k].Extra[3] = phase[k];
   EXPECT_TRUE(fx.Run(Quantity(3, 7, 3, 3, 0, 1)));
-  // Without compact samples angular values are missing: the arithmetic faults.
+  // Without compact samples every value is NoValue, which reduces to 280 at all three samples:
+  // no maximum.
   fx.params.NoCompact = 1;
-  EXPECT_THROW(fx.Run(Quantity(3, 7, 3, 3, 0, 1)), astro::ArithmeticFault);
+  EXPECT_FALSE(fx.Run(Quantity(3, 7, 3, 3, 0, 1)));
   // A chart number beyond the two families never occurs.
   EXPECT_FALSE(fx.Run(Quantity(0, 0, 3, 3, 0, 2)));
 }
@@ -274,6 +275,52 @@ TEST(ChartQuantityKind, QuantitiesOutsideTheirObjectRangeReadZero) {
   EXPECT_EQ(ChartQuantity(state, 0, 2, 5, 39), 49.0);
   EXPECT_EQ(ChartQuantity(state, 0, 2, 12, 5), 15.0 - astro::SemiMajorAxes[5]);
   EXPECT_EQ(ChartQuantity(state, 1, 2, 0, 5), NoValue);  // cleared compact sample
+}
+
+TEST(ChartQuantityKind, MissingQuantitiesEnterTheArithmeticAsRead) {
+  // A person with a second date: compact samples filled (object 3 at declination 5 and
+  // longitude 40) but, as always, with their phase array unfilled (NoValue, 1e10); on the chart
+  // samples object 4's declination is missing. A missing angular value reduces to
+  // 1e10 mod 360 = 280; a missing linear value stays 1e10.
+  const double marker = NoValue;
+  struct Case {
+    const char* what;
+    uint8_t family, ck, a, b, test;
+    bool occurs;
+    double strength;  // checked where the event occurs; the obliquity is added where it enters
+    bool lessObliquity;
+  };
+  const Case cases[] = {
+      {"compact phase, test 0: the final rule", 1, 7, 3, 3, 0, true, 280.0, false},
+      {"compact phase of a pair: no arc, the final rule", 1, 7, 3, 5, 0, true, 0.0, false},
+      {"compact phase, test 9 is linear only", 1, 7, 3, 3, 9, false, 0.0, false},
+      {"compact phase, test 10 is linear only", 1, 7, 3, 3, 10, false, 0.0, false},
+      {"compact declination present, test 11 below the obliquity", 1, 5, 3, 3, 11, false, 0.0, false},
+      {"compact declination missing, test 0", 1, 5, 6, 6, 0, true, marker, false},
+      {"compact declination missing, test 9: positive", 1, 5, 6, 6, 9, true, marker, false},
+      {"compact declination missing, test 10: not negative", 1, 5, 6, 6, 10, false, 0.0, false},
+      {"compact declination missing, test 11: beyond the obliquity", 1, 5, 6, 6, 11, true, marker, true},
+      {"chart declination missing, test 0", 0, 5, 4, 4, 0, true, marker, false},
+      {"chart declination missing, test 9", 0, 5, 4, 4, 9, true, marker, false},
+      {"chart declination missing, test 10", 0, 5, 4, 4, 10, false, 0.0, false},
+      {"chart declination missing, test 11", 0, 5, 4, 4, 11, true, marker, true},
+      {"chart declination of a pair, B missing: b - a", 0, 5, 2, 4, 9, true, marker - 12.0, false},
+      {"chart declination of a pair, A missing: b - a negative", 0, 5, 4, 2, 10, true, marker - 12.0, false},
+  };
+  for (const Case& c : cases) {
+    TQuantityFixture fx;
+    for (auto& compact : fx.compacts) {
+      compact.Decl[3] = astro::NarrowReal6(5.0L);
+      compact.Lon[3] = astro::NarrowReal6(40.0L);
+    }
+    for (auto& chart : fx.charts) chart.Decl[4] = marker;
+    ASSERT_EQ(astro::WidenReal6(fx.compacts[1].Decl[6]), marker);
+    EXPECT_EQ(fx.Run(Quantity(c.test, c.ck, c.a, c.b, 0, c.family)), c.occurs) << c.what;
+    if (!c.occurs) continue;
+    const double obliquity = astro::TrueObliquity(c.family == 0 ? fx.params.T : fx.params.D1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(fx.out.Strength), c.lessObliquity ? c.strength - obliquity : c.strength)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -228,6 +228,16 @@ TEST(SeriesValuesKind, WeekdayAndHourOfTheLocalMoment) {
   }
 }
 
+TEST(SeriesValuesKind, AWeekdayTestOnADateWithoutAGregorianWeekdayNeverOccurs) {
+  for (int32_t weekday = 1; weekday <= 7; ++weekday) {
+    TSeriesFixture fx;
+    fx.params.D1 = astro::DateToCenturies(1500, 2, 29, 12.0);  // a Julian leap day
+    TFakeSeries series;
+    EXPECT_FALSE(fx.Run(EvaluateSeriesValues, Values(0, {0, 0, 0}, weekday), &series)) << weekday;
+    EXPECT_TRUE(fx.Run(EvaluateSeriesValues, Values(0, {0, 0, 0}), &series));
+  }
+}
+
 TEST(SeriesCycleKind, PositionModuloTheCycleLength) {
   struct Case {
     int32_t length;

@@ -1,10 +1,13 @@
 #include "events/evaluator_frame.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
+#include "astro/angles.h"
 #include "astro/checked_math.h"
 #include "astro/real6.h"
 #include "astro/settings.h"
@@ -69,12 +72,11 @@ TEST(EvaluatorFrame, KindsWithoutAnArmNeverOccurAndLeaveTheOutputsReset) {
 }
 
 TEST(EvaluatorFrame, AnArithmeticFaultInAnArmMeansNoOccurrence) {
-  // Kind 0 on the sidereal longitude with an ayanamsa column that does not exist: the ayanamsa
-  // is NoValue and reducing the longitude less it faults.
-  const astro::SettingGuard<int32_t> column(astro::AyanamsaIndex, 99);
+  // Kind 0 on the sidereal longitude of a longitude beyond every integer range: reducing it faults.
+  const astro::SettingGuard<int32_t> column(astro::AyanamsaIndex, 0);
   TSamples samples;
   samples.Charts[1].ObjectMarks[0] = 1;
-  for (auto& c : samples.Charts) c.Lon[0] = 15.0;
+  for (auto& c : samples.Charts) c.Lon[0] = 1e300;
   TSingleEvent event = TSingleEvent::OfKind(0);
   event.As<0>().P4 = 10;
   TEvalOutputs out;
@@ -82,7 +84,7 @@ TEST(EvaluatorFrame, AnArithmeticFaultInAnArmMeansNoOccurrence) {
   EXPECT_EQ(out.Strength, 0.0L);
   EXPECT_EQ(out.Output.Moment, NoValue);
 
-  const astro::SettingGuard<int32_t> real(astro::AyanamsaIndex, 0);
+  for (auto& c : samples.Charts) c.Lon[0] = 15.0;
   EXPECT_TRUE(EvaluateSingleEvent(event, samples.View(), out, TEvalParams{0.0, 1.0 / 96, NoValue, 0.9}, nullptr));
 }
 
@@ -163,8 +165,31 @@ TEST(NumericRoutines, AngleReductionAndFolding) {
     EXPECT_DOUBLE_EQ(AngleFold(c.x), c.fold) << c.x;
   }
   EXPECT_DOUBLE_EQ(AngleMod(24, 25.5), 1.5);
-  EXPECT_THROW(AngleMod(360, NoValue), astro::ArithmeticFault);
+  // The whole part is a 64-bit integer: a missing value reduces like any number (1e10 is
+  // 27777777 turns and 280 degrees), only values beyond the 64-bit range fault.
+  EXPECT_EQ(AngleMod(360, NoValue), 280.0);
+  EXPECT_EQ(AngleMod(360, -NoValue), 80.0);
+  EXPECT_EQ(AngleMod(360, 3.6e15 + 90.5), 90.5);
+  EXPECT_THROW(AngleMod(360, 1e19), astro::ArithmeticFault);
+  EXPECT_THROW(AngleMod(360, -1e19), astro::ArithmeticFault);
+  EXPECT_THROW(AngleMod(360, std::numeric_limits<double>::quiet_NaN()), astro::ArithmeticFault);
   EXPECT_THROW(AngleMod(0, 1.0), astro::ArithmeticFault);
+}
+
+TEST(NumericRoutines, AngleModAgreesWithNormalizeAngleWithinTheThirtyTwoBitRange) {
+  std::mt19937_64 random(19);
+  std::uniform_real_distribution<double> wide(-2.1e9, 2.1e9);
+  std::uniform_real_distribution<double> near(-1000.0, 1000.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = i % 2 == 0 ? wide(random) : near(random);
+    for (const uint16_t m : {uint16_t{360}, uint16_t{24}, uint16_t{7}}) {
+      const double a = AngleMod(m, x);
+      const double b = astro::NormalizeAngle(m, x);
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << " mod " << m;
+    }
+  }
+  for (const double x : {-720.0, -360.0, -0.0, 0.0, 359.99999999999994, -1e-300, 2147483647.5, -2147483647.5})
+    EXPECT_EQ(AngleMod(360, x), astro::NormalizeAngle(360, x)) << x;
 }
 
 TEST(NumericRoutines, SignsHarmonicsAndBetweenness) {

@@ -111,6 +111,19 @@ TEST(PlanetaryMetrics, MissingMomentGivesNoValue) {
     EXPECT_EQ(metrics.PairValue(0, 1, t), NoValue) << t;
 }
 
+TEST(PlanetaryMetrics, ADailySampleHoldingTheMarkerGivesNoValue) {
+  TempDir dir;
+  const std::string file = dir.File("Metrics.dat");
+  std::vector<uint8_t> record = Record(3, 5, 0.0);
+  const std::size_t day10 = 8 + 8 * 10;
+  for (int i = 0; i < 8; ++i) record[day10 + i] = static_cast<uint8_t>(std::bit_cast<uint64_t>(NoValue) >> (8 * i));
+  Write(file, {record});
+  const TPlanetary_T metrics(file);
+  for (const double day : {9.5, 10.0, 10.5}) EXPECT_EQ(metrics.PairValue(3, 5, Day(day)), NoValue) << day;
+  EXPECT_NEAR(metrics.PairValue(3, 5, Day(9.0)), 9.0, 1e-9);
+  EXPECT_NEAR(metrics.PairValue(3, 5, Day(11.5)), 11.5, 1e-9);
+}
+
 TEST(PlanetaryMetrics, NoFileGivesNoRecords) {
   TempDir dir;
   const TPlanetary_T metrics(dir.File("absent.dat"));
