@@ -30,12 +30,23 @@ import zoneinfo
 REGIONS = ["Europe", "Asia", "America", "Africa", "Australia", "Pacific", "Atlantic", "Indian",
            "Antarctica", "Arctic"]
 
-# Changes at or after this moment (UTC) are left out: the rules run to the end of 2037.
-END = int(datetime.datetime(2038, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
+# Changes at or after this moment (UTC) are left out: the rules run to the end of END_YEAR, and
+# a zone on summer time then keeps its next change back to standard time, so that later dates
+# fall back to standard time.
+END_YEAR = 2100
+END = int(datetime.datetime(END_YEAR + 1, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
 # A first period marked LMT becomes an "LM" entry (local mean time from the town's longitude)
 # when the two agree within this many seconds; otherwise its own offset is written.
 LMT_AGREEMENT = 29
 NAME_COLUMNS = 48
+# The page lists country names shortened to this many characters (ShortenWithDots).
+COUNTRY_LIST_WIDTH = 18
+# Display names in towns.ndx that differ from iso3166.tab, so that no two countries of a region
+# read the same once shortened.
+DISPLAY_NAMES = {
+    "VG": "Virgin Is. (UK)",
+    "VI": "Virgin Is. (US)",
+}
 
 
 def scramble_key(i):
@@ -92,16 +103,29 @@ def periods_of(zone, path):
             periods = [(None,) + types[i]]
         elif t < END:
             periods.append((t,) + types[i])
-    # Changes after the file's last explicit one come from its footer rule (slim files).
+    # Changes after the file's last explicit one come from its footer rule (slim files, and fat
+    # files after 2037).
     if "," in footer:
-        last = max((p[0] for p in periods if p[0] is not None), default=-(1 << 40))
-        periods += footer_periods(zone, path, last)
+        last = max((t for t, _ in transitions), default=-(1 << 40))
+        periods += footer_periods(zone, path, footer, last)
     return periods
 
 
-def footer_periods(zone, path, after):
-    """Changes after `after` up to END, found day by day through zoneinfo and refined to the
-    second."""
+# Footer changes by (footer rule, last explicit change): past the file's last change the zone
+# follows its footer alone, so zones that share both share the changes.
+_footer_cache = {}
+
+
+def footer_periods(zone, path, footer, after):
+    key = (footer, after)
+    if key not in _footer_cache:
+        _footer_cache[key] = scan_footer(zone, path, after)
+    return list(_footer_cache[key])
+
+
+def scan_footer(zone, path, after):
+    """Changes after `after` up to END (and on to the next standard time when END falls in summer
+    time), found day by day through zoneinfo and refined to the second."""
     with open(path, "rb") as f:
         tz = zoneinfo.ZoneInfo.from_file(f, key=zone)
 
@@ -112,7 +136,7 @@ def footer_periods(zone, path, after):
     out = []
     t = after + 1
     current = state(t)
-    while t + 86400 < END:
+    while t + 86400 < END or (current[1] and t < END + 400 * 86400):
         nxt = state(t + 86400)
         if nxt[:2] != current[:2]:
             lo, hi = t, t + 86400
@@ -218,6 +242,30 @@ def ascii_name(text):
     return out
 
 
+def shorten_with_dots(text, n):
+    """The text as the page lists it: unchanged up to n characters, else its first n - 2 and
+    ".."."""
+    return text if len(text) <= n else text[:max(n - 2, 0)] + ".."
+
+
+def check_display_names(regions):
+    """Fails when a display name cannot stand in towns.ndx or when two countries of one region
+    read the same in the page's shortened list. regions: [(region, [(display name, code)])]."""
+    problems = []
+    for region, members in regions:
+        listed = {}
+        for name, code in members:
+            if not name or "@" in name or "[" in name or "EUROPE" in name:
+                problems.append(f"{region}: {code} {name!r} cannot stand in towns.ndx")
+            listed.setdefault(shorten_with_dots(name, COUNTRY_LIST_WIDTH), []).append(f"{code} {name!r}")
+        for shown, codes in listed.items():
+            if len(codes) > 1:
+                problems.append(f"{region}: {', '.join(codes)} all read {shown!r}")
+    if problems:
+        raise ValueError("country display names (give them entries in DISPLAY_NAMES):\n  " +
+                         "\n  ".join(problems))
+
+
 def read_tab(path):
     with open(path, encoding="utf-8") as f:
         return [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
@@ -286,18 +334,25 @@ def build(zoneinfo_dir):
     nd = b"".join(scramble(line.encode("ascii")) + b"\n" for line in nd_lines)
 
     version = tzdata_version(zoneinfo_dir)
+    shown = {c: DISPLAY_NAMES.get(c, countries[c]) for c in codes}
+    regions = [(region, sorted((shown[c], c) for c in codes if region in areas[c])) for region in REGIONS]
+    regions = [(region, members) for region, members in regions if members]
+    stale = sorted(set(DISPLAY_NAMES) - set(codes))
+    if stale:
+        raise ValueError(f"DISPLAY_NAMES entries for countries without a zone: {stale}")
+    check_display_names(regions)
     ndx_lines = [f"Atlas of the time-zone database, tzdata {version}"]
-    for region in REGIONS:
-        members = sorted((countries[c], c) for c in codes if region in areas[c])
-        if members:
-            ndx_lines.append(f"[{region}]")
-            ndx_lines += [f"{name}@{code}" for name, code in members]
+    for region, members in regions:
+        ndx_lines.append(f"[{region}]")
+        ndx_lines += [f"{name}@{code}" for name, code in members]
     ndx = "".join(line + "\n" for line in ndx_lines).encode("ascii")
 
     without = sorted(set(countries) - set(towns))
     readme = README.format(
         version=version, package=debian_package_version(), countries=len(codes),
         towns=sum(len(t) for t in towns.values()), without=", ".join(f"{c} ({countries[c]})" for c in without),
+        renamed=", ".join(f"{c} {DISPLAY_NAMES[c]}" for c in sorted(DISPLAY_NAMES)),
+        width=COUNTRY_LIST_WIDTH, end_year=END_YEAR,
         longest=max(total_changes.items(), key=lambda kv: (kv[1], kv[0]))).encode("utf-8")
     return {"towns.ndx": ndx, "towns.nd": nd, "README.md": readme}
 
@@ -311,7 +366,11 @@ rebuilds the files and compares them with these. Do not edit by hand.
 - Debian package: tzdata {package}
 - {countries} countries, {towns} towns (one per zone.tab row); the longest rule, {longest[0]}, has
   {longest[1]} changes.
+- Rules run to the end of {end_year} (a zone on summer time then to its end); later dates keep
+  standard time.
 - Countries of iso3166.tab without a zone (left out, no region to put them in): {without}.
+- Display names other than iso3166.tab's, so that no two countries of a region read the same in
+  the page's list (shortened to {width} characters): {renamed}.
 
 `towns.ndx` lists the regions (the zone areas) and under each the countries with a zone there
 (display name @ part name, the ISO 3166 code); a country with zones in several areas is listed in
@@ -320,10 +379,11 @@ town. A town line is the name padded to column 48, latitude and longitude in deg
 seconds (55N4521  37E3704), the rule's name and the zone's name. A rule starts with the zone's
 first offset (local mean time as an LM entry when the database's LMT agrees with the town's
 longitude within 29 seconds, else the offset itself) and has one dated entry per change of
-offset or of summer time up to the end of 2037: the local date of the change, the standard offset
-in hours and whole minutes and the kind (ST standard time, SZ one hour and DZ two hours of summer
-time; summer time of another amount is written as its total offset with ST). Offsets with
-seconds are rounded to the nearest minute.
+offset or of summer time up to the end of {end_year} (and, for a zone on summer time then, its
+return to standard time): the local date of the change, the standard offset in hours and whole
+minutes and the kind (ST standard time, SZ one hour and DZ two hours of summer time; summer time
+of another amount is written as its total offset with ST). Offsets with seconds are rounded to
+the nearest minute.
 """
 
 
@@ -342,7 +402,11 @@ def main():
         with open(args.scramble[1], "wb") as f:
             f.write(b"".join(scramble(line) + b"\n" for line in lines))
         return 0
-    files = build(args.zoneinfo)
+    try:
+        files = build(args.zoneinfo)
+    except ValueError as e:
+        print(f"make_atlas.py: {e}", file=sys.stderr)
+        return 1
     os.makedirs(args.out, exist_ok=True)
     for name, content in files.items():
         with open(os.path.join(args.out, name), "wb") as f:

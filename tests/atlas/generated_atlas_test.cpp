@@ -163,9 +163,9 @@ TEST_F(AtlasGenerated, ZonesEqualTheDatabaseOffsetAwayFromChangeDays) {
   ForEachTown(towns, [&](const std::string&, const std::string& line) {
     const atlas::TTownPlace any = towns.FindTown(line, 0.0);
     environment.Use(any.Extra);
-    // One date in every decade from 1890 to 2029, and one in 2030.
-    for (int decade = 0; decade <= 14; ++decade) {
-      const int year = decade < 14 ? 1890 + 10 * decade + static_cast<int>(next() % 10) : 2030;
+    // One date in every decade from 1890 to 2099, and one in 2100, the last year of the rules.
+    for (int decade = 0; decade <= 21; ++decade) {
+      const int year = decade < 21 ? 1890 + 10 * decade + static_cast<int>(next() % 10) : 2100;
       const int month = 1 + static_cast<int>(next() % 12);
       const int day = 1 + static_cast<int>(next() % 28);
       const std::time_t noon = DaysFromCivil(year, month, day) * 86400 + 43200;
@@ -185,7 +185,7 @@ TEST_F(AtlasGenerated, ZonesEqualTheDatabaseOffsetAwayFromChangeDays) {
                       << ", database " << offset << " s";
     }
   });
-  std::printf("compared %d town/date pairs (1890-2030), %d skipped near a change, %d mismatches\n", compared,
+  std::printf("compared %d town/date pairs (1890-2100), %d skipped near a change, %d mismatches\n", compared,
               nearChange, mismatches);
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(compared, 300);
@@ -208,6 +208,12 @@ TEST_F(AtlasGenerated, ZonesOfKnownTownsAndDates) {
       {"America/New_York", 1950, 1, 1, -5.0, 0},
       {"Europe/London", 1944, 6, 1, 2.0, 3},      // double summer time
       {"Europe/Dublin", 1916, 6, 1, 0.35, 1},     // Dublin Mean Time plus one hour
+      // Summer time goes on after 2037 (the database's yearly rules).
+      {"America/New_York", 2038, 7, 1, -4.0, 1},
+      {"America/New_York", 2038, 1, 15, -5.0, 0},
+      {"Australia/Sydney", 2050, 7, 15, 10.0, 0},
+      {"Australia/Sydney", 2050, 1, 15, 11.0, 1},
+      {"Europe/Berlin", 2100, 7, 1, 2.0, 1},
   };
   for (const auto& c : cases) {
     std::optional<atlas::TTownPlace> place;
@@ -219,6 +225,23 @@ TEST_F(AtlasGenerated, ZonesOfKnownTownsAndDates) {
     EXPECT_NEAR(place->Zone, c.expected, kPacked) << c.zone << " " << c.year << "-" << c.month;
     EXPECT_EQ(place->Kind, c.kind) << c.zone << " " << c.year << "-" << c.month;
   }
+}
+
+// The page lists a region's countries shortened to 18 characters; no two may read the same.
+TEST_F(AtlasGenerated, ShortenedCountryNamesOfARegionAreDistinct) {
+  atlas::T_Towns towns(kAtlas);
+  int listed = 0;
+  for (int r = 0; r < static_cast<int>(towns.Regions().size()); ++r) {
+    towns.LoadCountries(r);
+    std::map<std::string, std::string> shown;  // shortened name -> full name
+    for (const std::string& country : towns.Countries()) {
+      ++listed;
+      const auto [it, fresh] = shown.emplace(astro::ShortenWithDots(country, 18), country);
+      EXPECT_TRUE(fresh) << towns.Regions()[static_cast<std::size_t>(r)] << ": \"" << country << "\" and \""
+                         << it->second << "\" both read \"" << it->first << "\"";
+    }
+  }
+  EXPECT_GT(listed, 200);
 }
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST(AtlasZoneRules, DatedEntriesCountFromTheDayAfterTheirDate) {
   }
 }
 
+TEST(AtlasZoneRules, YearlyEntriesThrough2100AreReadWhole) {
+  // Summer time every year from 1970 to 2100: a rule of thousands of characters.
+  std::string rule = "2E00ST";
+  for (int year = 1970; year <= 2100; ++year)
+    rule += ",3/30/" + std::to_string(year) + " 2E00SZ,10/26/" + std::to_string(year) + " 2E00ST";
+  ASSERT_GT(rule.size(), 4000u);
+  const struct {
+    int year, month, day;
+    double zone;
+    int32_t kind;
+  } cases[] = {
+      {1969, 7, 1, 2.0, 0},  {1970, 7, 1, 3.0, 1},   {2038, 7, 1, 3.0, 1},  {2038, 12, 1, 2.0, 0},
+      {2100, 7, 1, 3.0, 1},  {2100, 10, 27, 2.0, 0}, {2150, 7, 1, 2.0, 0},  // the last entry stays
+  };
+  for (const auto& c : cases) {
+    int32_t kind = -1;
+    EXPECT_NEAR(atlas::ZoneAtMoment(rule, kind, Noon(c.year, c.month, c.day), 0.0), c.zone, kPacked) << c.year;
+    EXPECT_EQ(kind, c.kind) << c.year << "-" << c.month;
+  }
+}
+
 TEST(AtlasZoneRules, OneEntryRuleLeavesKindAsItWas) {
   int32_t kind = 0;
   EXPECT_NEAR(atlas::ZoneAtMoment("3E00SZ", kind, Noon(2000, 1, 1), 0.0), 4.0, kPacked);

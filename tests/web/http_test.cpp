@@ -390,6 +390,10 @@ TEST_F(HttpTest, TheListsFillOneAnotherAndTheTownFillsTheCoordinates) {
   for (const std::string& c : towns.Countries()) countries.push_back(Cp1251ToUtf8(Shortened(c, 18)));
   EXPECT_EQ(p.Items("IWComboBox3"), countries);
   EXPECT_NE(std::find(countries.begin(), countries.end(), "St Pierre & Miqu.."), countries.end());
+  // No two countries read the same in the list.
+  const std::vector<std::string> shownCountries = p.Items("IWComboBox3");
+  EXPECT_EQ(std::set<std::string>(shownCountries.begin(), shownCountries.end()).size(), shownCountries.size());
+  EXPECT_NE(std::find(countries.begin(), countries.end(), "Virgin Is. (UK)"), countries.end());
   EXPECT_EQ(p.Selected("IWComboBox3"), -1);
   EXPECT_TRUE(p.Items("IWComboBox4").empty());
 
@@ -427,6 +431,12 @@ TEST_F(HttpTest, TheListsFillOneAnotherAndTheTownFillsTheCoordinates) {
   EXPECT_EQ(p.Selected("IWComboBox14"), 1);  // W
   // The same town in January: standard time, 5 hours west.
   p = b.Submit(p, {{"IWComboBox1", "0"}}, "IWComboBox4");
+  EXPECT_EQ(p.Edit("IWEdit7"), "5.0000");
+  // Summer time goes on after 2037.
+  p = b.Submit(p, {{"IWEdit4", "2038"}, {"IWComboBox1", "6"}, {"IWEdit2", "1"}}, "IWComboBox4");
+  EXPECT_EQ(p.Edit("IWEdit7"), "4.0000");
+  EXPECT_EQ(p.Selected("IWComboBox14"), 1);  // W
+  p = b.Submit(p, {{"IWComboBox1", "0"}, {"IWEdit2", "15"}}, "IWComboBox4");
   EXPECT_EQ(p.Edit("IWEdit7"), "5.0000");
 
   // A new region empties the town list as well.
