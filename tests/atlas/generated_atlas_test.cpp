@@ -214,6 +214,10 @@ TEST_F(AtlasGenerated, ZonesOfKnownTownsAndDates) {
       {"Australia/Sydney", 2050, 7, 15, 10.0, 0},
       {"Australia/Sydney", 2050, 1, 15, 11.0, 1},
       {"Europe/Berlin", 2100, 7, 1, 2.0, 1},
+      // After 2100 standard time stays, also where 2100 ends in summer time.
+      {"Australia/Sydney", 2101, 2, 1, 11.0, 1},
+      {"Australia/Sydney", 2150, 1, 15, 10.0, 0},
+      {"America/New_York", 2150, 7, 1, -5.0, 0},
   };
   for (const auto& c : cases) {
     std::optional<atlas::TTownPlace> place;
