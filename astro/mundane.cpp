@@ -10,6 +10,7 @@
 #include "astro/coordinates.h"
 #include "astro/no_value.h"
 #include "astro/settings.h"
+#include "astro/sidereal_time.h"
 #include "astro/time_scales.h"
 
 namespace astro {

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "astro/checked_math.h"
+#include "astro/sidereal_time.h"
 #include "astro/time_scales.h"
 
 namespace astro {

@@ -12,6 +12,7 @@
 #include "astro/angles.h"
 #include "astro/coordinates.h"
 #include "astro/settings.h"
+#include "astro/sidereal_time.h"
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
 
