@@ -14,22 +14,10 @@
 #include <cstdint>
 
 #include "astro/coordinates.h"
+#include "astro/last_sun.h"
 #include "astro/sun_moon_series.h"
 
 namespace astro {
-
-// The Sun of the last SunPosition call. SeriesLon, SeriesLat and SeriesDist are the Sun's
-// geometric geocentric position from the solar series (degrees, AU; mean ecliptic and equinox of
-// date); Lon is that call's final longitude; Dist equals SeriesDist.
-struct TLastSun {
-  double SeriesLon = 0.0;
-  double SeriesLat = 0.0;
-  double SeriesDist = 0.0;
-  double Lon = 0.0;
-  double Dist = 0.0;
-};
-// Process-wide; zero until the first SunPosition call.
-extern TLastSun LastSun;
 
 struct TSunPosition {
   double SeriesLon;  // geometric series longitude L

@@ -4,7 +4,7 @@
 // the year 1600. Td is dynamical time in Julian centuries from 1900 January 0.5. Planet numbers:
 // 6 Uranus, 7 Neptune.
 
-#include "astro/apparent_positions.h"
+#include "astro/last_sun.h"
 
 namespace astro {
 
