@@ -71,53 +71,6 @@ void NodeFromLibrary(TChartData& chart) {
   chart.Lon[ObjSouthNode] = chart.Lon[ObjNorthNode] + 180.0;
 }
 
-void LinearPoint(TChartData& chart) {
-  if (LinearPointMode == 1 && Marked(chart, ObjPerigee))
-    chart.Lon[ObjPerigee] = 36.13333333333 + 0.1408138 * (chart.T - DateToCenturies(1800, 1, 1, 0.0)) / OneDay;
-}
-
-// Mean node polynomial in centuries from J2000 (universal time), with the one-term true-node
-// correction in dynamical time when MeanNode is 0.
-// td is ApplyDeltaT(chart.T).
-void Nodes(TChartData& chart, double td) {
-  const double p = chart.T - 1.0000000127;
-  double node = 125.044555 - 1934.1361849 * p + 0.0020762 * p * p + p * p * p / 467410.0 - p * p * p * p / 60616000.0;
-  const double q = td;
-  const double d = 350.737486 + 445267.1142 * q - 0.001436 * q * q + 0.0000019 * q * q * q;
-  const double f = 11.250889 + 483202.0251 * q - 0.003211 * q * q - 0.0000003 * q * q * q;
-  if (MeanNode == 0) node -= 1.6 * SinDeg(2.0 * d - 2.0 * f);
-  chart.Lon[ObjNorthNode] = node;
-  chart.Lon[ObjSouthNode] = node + 180.0;
-}
-
-// frame is the chart's moment, whose SunPosition has been the last.
-void Planets(TChartData& chart, const TMomentFrame& frame) {
-  if (EphemerisMode == 2 && SwissLoaded) {
-    for (int i = ObjSun; i <= ObjPluto; ++i)
-      if (Marked(chart, i)) BodyFromLibrary(chart, i);
-    NodeFromLibrary(chart);
-    if (Marked(chart, ObjPerigee) || Marked(chart, ObjApogee)) {
-      TakeIfSet(chart.Lon[ObjApogee], LibraryLongitude(SwissMeanApogee, chart.T));
-      chart.Lon[ObjPerigee] = chart.Lon[ObjApogee] + 180.0;
-      LinearPoint(chart);
-    }
-    return;
-  }
-  const TSunVectors sun = SunVectors(frame, LastSun);
-  for (int i = ObjMercury; i <= ObjPluto; ++i) {
-    if (!Marked(chart, i)) continue;
-    const TPlanetPosition p = PlanetPosition(i, frame, sun);
-    chart.HelioLon[i] = p.HelioLon;
-    chart.HelioLat[i] = p.HelioLat;
-    chart.HelioDist[i] = p.HelioDist;
-    chart.Lon[i] = p.Lon;
-    chart.Lat[i] = p.Lat;
-    chart.Dist[i] = p.Dist;
-    chart.RA[i] = p.RA;
-    chart.Decl[i] = p.Decl;
-  }
-}
-
 // Ascendant + a - b by day (or always in FortuneMode 0), ascendant - a + b by night in mode 1;
 // NoValue in another mode or when an input is unset.
 // isDay is IsDayChart(chart), asked for at most once.
@@ -135,8 +88,9 @@ double FortuneLike(const TChartData& chart, int a, int b, std::optional<bool>& i
   }
 }
 
-// Direction in degrees of the solar-system barycentre seen from the Sun; NoValue without every
-// planet's heliocentric position. The sums are extended; the trigonometry is not.
+// Direction in degrees of the solar-system barycentre seen from the Sun (the centre of mass of
+// the Sun, the Earth-Moon system and Mercury to Pluto); NoValue without every planet's
+// heliocentric position. The sums are extended; the trigonometry is not.
 double BarycentreDirection(const TChartData& chart) {
   const long double earthMass = PlanetMasses[1];
   const double earthLon = (chart.Lon[ObjSun] + 180.0) * DegToRad;
@@ -195,28 +149,52 @@ double DeclinationToLongitudeAt(const TObliquity& obliquity, double hint, double
   }
 }
 
-constexpr int kPointsWithDeclination[] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39};
+// Points whose declination follows from their longitude on the ecliptic: the cusps, the two
+// parts, the East point and the Vertex.
+constexpr int kPointsWithDeclination[] = {
+    ObjCusp1,     ObjCusp1 + 1, ObjCusp1 + 2, ObjCusp1 + 3, ObjCusp1 + 4,  ObjCusp1 + 5,
+    ObjCusp1 + 6, ObjCusp1 + 7, ObjCusp1 + 8, ObjCusp1 + 9, ObjCusp1 + 10, ObjCusp12,
+    ObjFortune,   ObjSecondPart, ObjEastPoint, ObjVertex};
 
-}  // namespace
+// What every stage of one chart computation shares: the moment, the birth place and the
+// quantities of the moment that several stages use.
+struct TChartMoment {
+  double T;
+  double Phi;     // geographic latitude of the birth place, degrees
+  double GeoLon;  // geographic longitude, degrees east
+  TMomentFrame Frame;
+  double TrueEps;  // TrueObliquity(T)
+  double Ramc;     // 15 LocalSiderealTime(T, GeoLon), degrees
+};
 
-void ComputeChart(TChartData& chart, double /*reserved*/) {
-  // Lock, eclipse moments, marks outside the default set, the marks kept.
-  const CalculationLock lock;
+TChartMoment ChartMoment(const TChartData& chart) {
+  const double t = chart.T;
+  const double geoLon = BirthLongitude(chart.Birth);
+  return {t, BirthLatitude(chart.Birth), geoLon, MomentFrame(t), TrueObliquity(t), 15.0 * LocalSiderealTime(t, geoLon)};
+}
+
+// --- The stages of ComputeChart, in the order the chart is computed ---
+
+// Eclipse moments unset; the marks of the objects outside DefaultObjectSet (the minor bodies)
+// cleared for good.
+void ClearMarksOutsideDefaults(TChartData& chart) {
   chart.PrevEclipseT = NoValue;
   chart.NextEclipseT = NoValue;
   const TObjectSet defaults = DefaultObjectSet();
   for (int i = 0; i < ObjectCount; ++i)
     if (!defaults.Contains(i)) chart.ObjectMarks[i] = 0;
-  const TObjectMarks kept = chart.ObjectMarks;
+}
 
-  // Presets.
+// Every value the computation writes, NoValue; the one-step-later arrays are not touched.
+void PresetValues(TChartData& chart) {
   chart.Lat = chart.RA = chart.Dist = chart.HelioLat = chart.HelioDist = NoValues<BodyCount>();
   chart.Mundane = chart.Speed = chart.Altitude = chart.Phase = NoValues<BodyCount>();
   chart.Lon = chart.HelioLon = chart.SiderealLon = chart.NodeLon = NoValues<ObjectCount>();
   chart.DeclLon = chart.Decl = NoValues<ObjectCount>();
+}
 
-  // Dependencies, for this computation only.
-  TObjectMarks& marks = chart.ObjectMarks;
+// Marks the objects that marked objects are computed from, for this computation only.
+void MarkDependencies(TObjectMarks& marks) {
   if (marks[ObjFortune]) marks[ObjAscendant] = marks[ObjMoon] = 1;
   if (marks[ObjSecondPart]) marks[ObjMars] = marks[ObjSaturn] = marks[ObjAscendant] = 1;
   if (marks[ObjFormulaPoint]) {
@@ -224,20 +202,14 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
     for (int i = 0; i < ObjectCount; ++i)
       if (named.Contains(i)) marks[i] = 1;
   }
+  // The barycentre direction needs every planet.
   if (marks[ObjNorthNode])
     for (int i = ObjSun; i <= ObjPluto; ++i) marks[i] = 1;
+}
 
-  const double t = chart.T;
-  const double phi = BirthLatitude(chart.Birth);
-  const double geoLon = BirthLongitude(chart.Birth);
-
-  // Everything of the moment T that the positions share; the true obliquity and sidereal angle.
-  const TMomentFrame frame = MomentFrame(t);
-  const double trueEps = TrueObliquity(t);
-  const double ramc = 15.0 * LocalSiderealTime(t, geoLon);
-
-  // Sun.
-  const TSunPosition sun = SunPosition(frame);
+// The Sun, always; the Earth's heliocentric longitude opposite it.
+void ComputeSun(TChartData& chart, const TChartMoment& m) {
+  const TSunPosition sun = SunPosition(m.Frame);
   chart.Lon[ObjSun] = sun.Lon;
   chart.Lat[ObjSun] = sun.Lat;
   chart.RA[ObjSun] = sun.RA;
@@ -246,9 +218,11 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   chart.HelioDist[ObjSun] = sun.Dist;
   chart.Dist[ObjSun] = chart.HelioDist[ObjSun];
   chart.HelioLon[ObjSun] = Norm(chart.Lon[ObjSun] + 180.0);
+}
 
-  // Moon and mean apogee.
-  const TMoonPosition moon = MoonPosition(frame);
+// The Moon and its mean apogee, always; the perigee opposite the apogee, not reduced.
+void ComputeMoon(TChartData& chart, const TChartMoment& m) {
+  const TMoonPosition moon = MoonPosition(m.Frame);
   chart.Lon[ObjMoon] = moon.Lon;
   chart.Lat[ObjMoon] = moon.Lat;
   chart.Dist[ObjMoon] = moon.Dist;
@@ -256,26 +230,85 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
   chart.RA[ObjMoon] = moon.RA;
   chart.Lon[ObjApogee] = moon.Apogee;
   chart.Lon[ObjPerigee] = chart.Lon[ObjApogee] + 180.0;
+}
 
-  // Nodes; the library's node.
-  Nodes(chart, frame.Td);
-  if (EphemerisMode != 2 && SwissLoaded) NodeFromLibrary(chart);
+// The lunar nodes, always; the south node opposite the north node, not reduced.
+void ComputeNodes(TChartData& chart, const TChartMoment& m) {
+  // Mean node of ELP 2000-85 (Chapront-Touzé & Chapront), as in Meeus, Astronomical Algorithms,
+  // 1st ed.; p in Julian centuries from J2000.
+  const double p = chart.T - 1.0000000127;
+  double node = 125.044555 - 1934.1361849 * p + 0.0020762 * p * p + p * p * p / 467410.0 - p * p * p * p / 60616000.0;
+  // Mean elongation and argument of latitude of the Moon from Brown's theory, dynamical time
+  // from 1900 January 0.5 (Meeus, Astronomical Formulae for Calculators).
+  const double q = m.Frame.Td;
+  const double d = 350.737486 + 445267.1142 * q - 0.001436 * q * q + 0.0000019 * q * q * q;
+  const double f = 11.250889 + 483202.0251 * q - 0.003211 * q * q - 0.0000003 * q * q * q;
+  // True node: the largest periodic term of the node only, rounded (Meeus, Astronomical
+  // Algorithms, 2nd ed., ch. 47, has -1.4979 sin(2D - 2F) among further terms).
+  if (MeanNode == 0) node -= 1.6 * SinDeg(2.0 * d - 2.0 * f);
+  chart.Lon[ObjNorthNode] = node;
+  chart.Lon[ObjSouthNode] = node + 180.0;
+}
 
-  // Linear point; planets; Pluto from the library outside 1897..2050.
-  LinearPoint(chart);
-  Planets(chart, frame);
-  if (Marked(chart, ObjPluto) && SwissLoaded && EphemerisMode == 1 &&
-      (t < DateToCenturies(1897, 1, 1, 0.0) || t > DateToCenturies(2050, 1, 1, 0.0)))
-    BodyFromLibrary(chart, ObjPluto);
+// The linear point in the perigee's place when LinearPointMode is 1: a point of the astrological
+// model moving uniformly from 36 deg 08' on 1800 January 1, 0h, 0.1408138 deg a day (no
+// astronomical source).
+void LinearPoint(TChartData& chart) {
+  if (LinearPointMode == 1 && Marked(chart, ObjPerigee))
+    chart.Lon[ObjPerigee] = 36.13333333333 + 0.1408138 * (chart.T - DateToCenturies(1800, 1, 1, 0.0)) / OneDay;
+}
 
-  // Topocentric bodies; the Moon's topocentric position.
-  if (Topocentric)
-    for (int i = ObjSun; i <= ObjPluto; ++i) {
-      if (!Marked(chart, i) || !IsSet(chart.Lon[i]) || !IsSet(chart.Lat[i]) || !IsSet(chart.Dist[i])) continue;
-      const TEcliptic topo = TopocentricEclipticAt(chart.Lon[i], chart.Lat[i], phi, ramc, trueEps, chart.Dist[i]);
-      chart.Lon[i] = topo.Lon;
-      chart.Lat[i] = topo.Lat;
+// The marked bodies from the library when EphemerisMode is 2 and it is loaded, with the node,
+// the apogee and the perigee; otherwise the marked planets Mercury to Pluto from the analytic
+// series. The Sun of the moment has been computed last.
+void ComputePlanets(TChartData& chart, const TChartMoment& m) {
+  if (EphemerisMode == 2 && SwissLoaded) {
+    for (int i = ObjSun; i <= ObjPluto; ++i)
+      if (Marked(chart, i)) BodyFromLibrary(chart, i);
+    NodeFromLibrary(chart);
+    if (Marked(chart, ObjPerigee) || Marked(chart, ObjApogee)) {
+      TakeIfSet(chart.Lon[ObjApogee], LibraryLongitude(SwissMeanApogee, chart.T));
+      chart.Lon[ObjPerigee] = chart.Lon[ObjApogee] + 180.0;
+      LinearPoint(chart);
     }
+    return;
+  }
+  const TSunVectors sun = SunVectors(m.Frame, LastSun);
+  for (int i = ObjMercury; i <= ObjPluto; ++i) {
+    if (!Marked(chart, i)) continue;
+    const TPlanetPosition p = PlanetPosition(i, m.Frame, sun);
+    chart.HelioLon[i] = p.HelioLon;
+    chart.HelioLat[i] = p.HelioLat;
+    chart.HelioDist[i] = p.HelioDist;
+    chart.Lon[i] = p.Lon;
+    chart.Lat[i] = p.Lat;
+    chart.Dist[i] = p.Dist;
+    chart.RA[i] = p.RA;
+    chart.Decl[i] = p.Decl;
+  }
+}
+
+// Pluto from the library outside 1897..2050 when EphemerisMode is 1.
+void PlutoOutsideSeriesRange(TChartData& chart) {
+  if (Marked(chart, ObjPluto) && SwissLoaded && EphemerisMode == 1 &&
+      (chart.T < DateToCenturies(1897, 1, 1, 0.0) || chart.T > DateToCenturies(2050, 1, 1, 0.0)))
+    BodyFromLibrary(chart, ObjPluto);
+}
+
+// With Topocentric on, the marked bodies as seen from the birth place.
+void TopocentricBodies(TChartData& chart, const TChartMoment& m) {
+  if (!Topocentric) return;
+  for (int i = ObjSun; i <= ObjPluto; ++i) {
+    if (!Marked(chart, i) || !IsSet(chart.Lon[i]) || !IsSet(chart.Lat[i]) || !IsSet(chart.Dist[i])) continue;
+    const TEcliptic topo = TopocentricEclipticAt(chart.Lon[i], chart.Lat[i], m.Phi, m.Ramc, m.TrueEps, chart.Dist[i]);
+    chart.Lon[i] = topo.Lon;
+    chart.Lat[i] = topo.Lat;
+  }
+}
+
+// The Moon's topocentric position: its own when Topocentric is on, else computed aside when the
+// Moon is marked (its own fields stay geocentric).
+void MoonTopocentric(TChartData& chart, const TChartMoment& m) {
   chart.MoonTopoLon = NoValue;
   chart.MoonTopoLat = NoValue;
   if (Topocentric) {
@@ -283,58 +316,72 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
     chart.MoonTopoLat = chart.Lat[ObjMoon];
   } else if (Marked(chart, ObjMoon)) {
     const TEcliptic topo =
-        TopocentricEclipticAt(chart.Lon[ObjMoon], chart.Lat[ObjMoon], phi, ramc, trueEps, chart.Dist[ObjMoon]);
+        TopocentricEclipticAt(chart.Lon[ObjMoon], chart.Lat[ObjMoon], m.Phi, m.Ramc, m.TrueEps, chart.Dist[ObjMoon]);
     chart.MoonTopoLon = topo.Lon;
     chart.MoonTopoLat = topo.Lat;
   }
+}
 
-  // Slow point.
-  if (Marked(chart, ObjSlowPoint)) chart.Lon[ObjSlowPoint] = SlowPointLongitude(t);
+void SlowPoint(TChartData& chart) {
+  if (Marked(chart, ObjSlowPoint)) chart.Lon[ObjSlowPoint] = SlowPointLongitude(chart.T);
+}
 
-  // Houses.
+// The twelve cusps, when a cusp or a part computed from the ascendant is marked.
+void HouseCusps(TChartData& chart, const TChartMoment& m) {
   bool houses = Marked(chart, ObjFortune) || Marked(chart, ObjSecondPart);
   for (int i = ObjCusp1; i <= ObjCusp12; ++i) houses = houses || Marked(chart, i);
-  if (houses) {
-    const THouseCusps cusps = ComputeHouseCusps(chart, t, geoLon, phi);
-    for (int k = 1; k <= 12; ++k) {
-      const double cusp = cusps[static_cast<std::size_t>(k - 1)];
-      chart.Lon[17 + k] = IsSet(cusp) ? Norm(cusp) : NoValue;
-    }
+  if (!houses) return;
+  const THouseCusps cusps = ComputeHouseCusps(chart, m.T, m.GeoLon, m.Phi);
+  for (int i = ObjCusp1; i <= ObjCusp12; ++i) {
+    const double cusp = cusps[static_cast<std::size_t>(i - ObjCusp1)];
+    chart.Lon[i] = IsSet(cusp) ? Norm(cusp) : NoValue;
   }
+}
 
-  // Part of Fortune and the second part.
-  // (Neither changes the Sun or the cusps that decide day or night.)
+// The Part of Fortune and the second part. (Neither changes the Sun or the cusps that decide day
+// or night.)
+void FortuneParts(TChartData& chart) {
   std::optional<bool> isDay;
   if (Marked(chart, ObjFortune)) chart.Lon[ObjFortune] = FortuneLike(chart, ObjMoon, ObjSun, isDay);
   if (Marked(chart, ObjSecondPart)) chart.Lon[ObjSecondPart] = FortuneLike(chart, ObjMars, ObjSaturn, isDay);
+}
 
-  // East point; Vertex.
-  if (Marked(chart, ObjEastPoint) || Marked(chart, ObjVertex)) {
-    const double eps = trueEps;
-    if (Marked(chart, ObjEastPoint))
-      chart.Lon[ObjEastPoint] = DirectionAngle(CosDeg(ramc), -CosDeg(eps) * SinDeg(ramc)) * RadToDeg;
-    if (Marked(chart, ObjVertex)) {
-      double x = SinDeg(ramc) * CosDeg(eps);
-      if (std::fabs(phi) >= 0.1) x -= SinDeg(eps) * CosDeg(phi) / SinDeg(phi);
-      chart.Lon[ObjVertex] = DirectionAngle(-CosDeg(ramc), x) * RadToDeg;
-    }
+// The East point (the ecliptic longitude rising due east) and the Vertex (the ecliptic's
+// intersection with the prime vertical in the west), from the sidereal angle and the obliquity;
+// near the equator the Vertex drops its latitude term.
+void EastPointAndVertex(TChartData& chart, const TChartMoment& m) {
+  const double ramc = m.Ramc, eps = m.TrueEps;
+  if (Marked(chart, ObjEastPoint))
+    chart.Lon[ObjEastPoint] = DirectionAngle(CosDeg(ramc), -CosDeg(eps) * SinDeg(ramc)) * RadToDeg;
+  if (Marked(chart, ObjVertex)) {
+    double x = SinDeg(ramc) * CosDeg(eps);
+    if (std::fabs(m.Phi) >= 0.1) x -= SinDeg(eps) * CosDeg(m.Phi) / SinDeg(m.Phi);
+    chart.Lon[ObjVertex] = DirectionAngle(-CosDeg(ramc), x) * RadToDeg;
   }
+}
 
-  // Prenatal new moon; eclipses.
-  if (Marked(chart, ObjPrenatalNewMoon)) chart.Lon[ObjPrenatalNewMoon] = PrenatalNewMoon(t).MoonLon;
-  if (Marked(chart, ObjPrevEclipse) || Marked(chart, ObjNextEclipse)) {
-    const TSolarEclipses eclipses = FindSolarEclipses(t, phi, geoLon);
-    chart.PrevEclipseT = eclipses.PrevT;
-    chart.NextEclipseT = eclipses.NextT;
-    chart.Lon[ObjPrevEclipse] = eclipses.PrevLon;
-    chart.Lon[ObjNextEclipse] = eclipses.NextLon;
-  }
+void PrenatalNewMoonPoint(TChartData& chart) {
+  if (Marked(chart, ObjPrenatalNewMoon)) chart.Lon[ObjPrenatalNewMoon] = PrenatalNewMoon(chart.T).MoonLon;
+}
 
-  // Reduce the marked objects (the formula point reduces itself).
+// The solar eclipses before and after the moment, for the birth place.
+void SolarEclipses(TChartData& chart, const TChartMoment& m) {
+  if (!Marked(chart, ObjPrevEclipse) && !Marked(chart, ObjNextEclipse)) return;
+  const TSolarEclipses eclipses = FindSolarEclipses(m.T, m.Phi, m.GeoLon);
+  chart.PrevEclipseT = eclipses.PrevT;
+  chart.NextEclipseT = eclipses.NextT;
+  chart.Lon[ObjPrevEclipse] = eclipses.PrevLon;
+  chart.Lon[ObjNextEclipse] = eclipses.NextLon;
+}
+
+// The marked longitudes reduced to [0, 360); the formula point reduces itself.
+void ReduceMarkedLongitudes(TChartData& chart) {
   for (int i = 0; i < ObjectCount; ++i)
     if (i != ObjFormulaPoint && Marked(chart, i) && IsSet(chart.Lon[i])) chart.Lon[i] = Norm(chart.Lon[i]);
+}
 
-  // Heliocentric cusps.
+// The cusps' heliocentric longitudes by CuspHelioMode.
+void HeliocentricCusps(TChartData& chart) {
   for (int i = ObjCusp1; i <= ObjCusp12; ++i) {
     switch (CuspHelioMode) {
       case 0:
@@ -350,19 +397,17 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
         break;
     }
   }
+}
 
-  // The marks as the caller left them.
-  chart.ObjectMarks = kept;
+void FormulaPoint(TChartData& chart) {
+  if (!Marked(chart, ObjFormulaPoint)) return;
+  chart.Lon[ObjFormulaPoint] = EvaluateFormula(FormulaText, chart.Lon, chart.T);
+  chart.HelioLon[ObjFormulaPoint] = EvaluateFormula(FormulaText, chart.HelioLon, chart.T);
+}
 
-  // Barycentre; formula point.
-  chart.HelioLon[ObjNorthNode] = BarycentreDirection(chart);
-  if (Marked(chart, ObjFormulaPoint)) {
-    chart.Lon[ObjFormulaPoint] = EvaluateFormula(FormulaText, chart.Lon, t);
-    chart.HelioLon[ObjFormulaPoint] = EvaluateFormula(FormulaText, chart.HelioLon, t);
-  }
-
-  // Sidereal longitudes, not reduced; node-relative longitudes.
-  const double ayanamsa = Ayanamsa(t);
+// Sidereal longitudes, not reduced, and longitudes from the north node, reduced.
+void SiderealAndNodeLongitudes(TChartData& chart) {
+  const double ayanamsa = Ayanamsa(chart.T);
   chart.NegAyanamsa = IsSet(ayanamsa) ? -ayanamsa : NoValue;
   const double node = chart.Lon[ObjNorthNode];
   for (int i = 0; i < ObjectCount; ++i) {
@@ -370,35 +415,43 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
     chart.SiderealLon[i] = IsSet(lon) && IsSet(chart.NegAyanamsa) ? lon + chart.NegAyanamsa : NoValue;
     chart.NodeLon[i] = IsSet(lon) && IsSet(node) ? Norm(lon - node) : NoValue;
   }
+}
 
-  // Altitudes of the marked bodies.
-  const double sinPhi = SinDeg(phi), cosPhi = CosDeg(phi);
+// Altitudes of the marked bodies above the birth place's horizon.
+void Altitudes(TChartData& chart, const TChartMoment& m) {
+  const double sinPhi = SinDeg(m.Phi), cosPhi = CosDeg(m.Phi);
   for (int i = ObjSun; i <= ObjPluto; ++i) {
     if (!Marked(chart, i) || !IsSet(chart.Lon[i]) || !IsSet(chart.Decl[i]) || !IsSet(chart.RA[i])) continue;
     try {
       const double d = chart.Decl[i];
       chart.Altitude[i] =
-          AltitudeFromCosZenith(SinDeg(d) * sinPhi + CosDeg(d) * cosPhi * CosDeg(ramc - chart.RA[i]));
+          AltitudeFromCosZenith(SinDeg(d) * sinPhi + CosDeg(d) * cosPhi * CosDeg(m.Ramc - chart.RA[i]));
     } catch (const ArithmeticFault&) {
       chart.Altitude[i] = NoValue;
     }
   }
+}
 
-  // Mundane angles.
-  // (At the birth moment, which is T itself unless T is one speed step later.)
+// Mundane angles at the birth moment, which is T itself unless T is one speed step later.
+void MundaneAngles(TChartData& chart, const TChartMoment& m) {
   const double birthT = BirthUT(chart.Birth);
   chart.Mundane =
-      MundaneAnglesAt(phi, birthT == t ? ramc : 15.0 * LocalSiderealTime(birthT, geoLon), chart.RA, chart.Decl);
+      MundaneAnglesAt(m.Phi, birthT == m.T ? m.Ramc : 15.0 * LocalSiderealTime(birthT, m.GeoLon), chart.RA, chart.Decl);
+}
 
-  // Declination-longitudes.
-  const TObliquity obliquity = ObliquityOf(trueEps);
+// Declination-longitudes: the longitudes, with those of the marked bodies replaced by the
+// ecliptic longitude of their declination.
+void DeclinationLongitudes(TChartData& chart, const TChartMoment& m) {
+  const TObliquity obliquity = ObliquityOf(m.TrueEps);
   chart.DeclLon = chart.Lon;
   for (int i = ObjSun; i <= ObjPluto; ++i)
     if (Marked(chart, i) && IsSet(chart.Lon[i]) && IsSet(chart.Decl[i]))
       chart.DeclLon[i] = DeclinationToLongitudeAt(obliquity, chart.RA[i], chart.Decl[i]);
+}
 
-  // Declinations of the points.
-  const double sinEps = SinDeg(trueEps);
+// Declinations of the marked points on the ecliptic.
+void PointDeclinations(TChartData& chart, const TChartMoment& m) {
+  const double sinEps = SinDeg(m.TrueEps);
   for (int i : kPointsWithDeclination) {
     if (!Marked(chart, i) || !IsSet(chart.Lon[i])) continue;
     try {
@@ -407,8 +460,46 @@ void ComputeChart(TChartData& chart, double /*reserved*/) {
       chart.Decl[i] = NoValue;
     }
   }
+}
 
-  // Phases; the lock is released on leaving.
+}  // namespace
+
+void ComputeChart(TChartData& chart, double /*reserved*/) {
+  const CalculationLock lock;
+  ClearMarksOutsideDefaults(chart);
+  const TObjectMarks kept = chart.ObjectMarks;
+  PresetValues(chart);
+  MarkDependencies(chart.ObjectMarks);
+
+  const TChartMoment moment = ChartMoment(chart);
+  ComputeSun(chart, moment);  // before any planet, which takes the Sun from LastSun
+  ComputeMoon(chart, moment);
+  ComputeNodes(chart, moment);
+  if (EphemerisMode != 2 && SwissLoaded) NodeFromLibrary(chart);
+  LinearPoint(chart);
+  ComputePlanets(chart, moment);
+  PlutoOutsideSeriesRange(chart);
+  TopocentricBodies(chart, moment);
+  MoonTopocentric(chart, moment);
+  SlowPoint(chart);
+  HouseCusps(chart, moment);
+  FortuneParts(chart);
+  EastPointAndVertex(chart, moment);
+  PrenatalNewMoonPoint(chart);
+  SolarEclipses(chart, moment);
+  ReduceMarkedLongitudes(chart);
+  HeliocentricCusps(chart);
+
+  // The marks as the caller left them: the later stages skip objects computed only as
+  // dependencies.
+  chart.ObjectMarks = kept;
+  chart.HelioLon[HelioBarycentre] = BarycentreDirection(chart);
+  FormulaPoint(chart);
+  SiderealAndNodeLongitudes(chart);
+  Altitudes(chart, moment);
+  MundaneAngles(chart, moment);
+  DeclinationLongitudes(chart, moment);
+  PointDeclinations(chart, moment);
   ChartPhases(chart);
 }
 

@@ -63,7 +63,7 @@ double GetChartValue(const TChartData& chart, int kind, int index) {
     case 2: return ValueAt(chart.RA, index);
     case 3: return index >= 0 && index <= 9 ? chart.Decl[static_cast<std::size_t>(index)] : NoValue;
     case 4:
-      if (index == 0 || (index >= 2 && index <= 9) || index == 30 || index == 34)
+      if (index == ObjSun || (index >= ObjMercury && index <= ObjPluto) || index == HelioBarycentre || index == ObjFormulaPoint)
         return chart.HelioLon[static_cast<std::size_t>(index)];
       return NoValue;
     case 5: return ValueAt(chart.SiderealLon, index);

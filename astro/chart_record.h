@@ -51,6 +51,10 @@ enum TChartObject : int {
 inline constexpr int ObjectCount = 40;
 inline constexpr int BodyCount = 10;
 
+// The HelioLon entry that holds the direction of the solar-system barycentre seen from the Sun:
+// the north node's slot, which has no heliocentric longitude of its own.
+inline constexpr int HelioBarycentre = ObjNorthNode;
+
 // An array of N values, every one NoValue.
 template <std::size_t N>
 constexpr std::array<double, N> NoValues() {
@@ -103,6 +107,8 @@ struct TChartData {
   TObjectMarks ObjectMarks{};  // 0: do not compute; 1 primary, 9 secondary selection
   TObjectArray Lon = NoValues<ObjectCount>();
   TObjectArray LonNext = NoValues<ObjectCount>();
+  // Heliocentric longitudes: entry ObjSun holds the Earth's, HelioBarycentre the barycentre's
+  // direction, ObjFormulaPoint the formula on heliocentric longitudes, the cusps by CuspHelioMode.
   TObjectArray HelioLon = NoValues<ObjectCount>();
   TObjectArray SiderealLon = NoValues<ObjectCount>();
   TObjectArray SiderealLonNext = NoValues<ObjectCount>();
