@@ -24,7 +24,8 @@ constexpr double TwoPi = 6.283185307;
 constexpr double MoonDistanceUnit = 4.26346e-5;  // AU per Earth radius
 
 // Rates of a body's heliocentric (or the Sun's geocentric) longitude and latitude in 1e-4
-// radian per day and of its distance in 1e-4 AU per day.
+// radian per day and of its distance in 1e-4 AU per day, for light time and aberration: the
+// approximate velocities of GEOCEN (Montenbruck and Pfleger, Astronomy on the Personal Computer).
 struct TRates {
   double DL = 0.0;
   double DR = 0.0;
@@ -204,6 +205,8 @@ double NodeFromMeanNode(double omega, double d, double f) {
 }
 
 double LunarNode(double td) {
+  // Brown's mean node, mean elongation and argument of latitude from 1900 January 0.5 (Meeus,
+  // Astronomical Formulae for Calculators).
   const double td2 = td * td, td3 = td2 * td;
   const double omega = 259.183275 - 1934.142 * td + 0.002078 * td2 + 0.0000022 * td3;
   const double d = 350.737486 + 445267.1142 * td - 0.001436 * td2 + 0.0000019 * td3;
@@ -211,6 +214,8 @@ double LunarNode(double td) {
   return NodeFromMeanNode(omega, d, f);
 }
 
+// Brown's mean lunar perigee at 1900 January 0.5 (Meeus, Astronomical Formulae for Calculators)
+// plus 180 degrees, with a linear motion only.
 double MeanLunarApogee(double td) { return NormalizeDegrees(334.329555 + 4069.03503 * td + 180.0); }
 
 TMomentFrame MomentFrame(double t) {
