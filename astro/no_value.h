@@ -5,6 +5,4 @@ namespace astro {
 // Marker of a value that was not computed, is missing or failed; compared for exact equality.
 inline constexpr double NoValue = 1e10;
 
-inline constexpr bool IsNoValue(double x) { return x == NoValue; }
-
 }  // namespace astro
