@@ -350,7 +350,7 @@ TEST_F(ChartDriver, BarycentreNeedsEveryPlanet) {
     TChartData chart = ChartOf(b);
     Mark(chart, {ObjNorthNode});  // marks the bodies for the barycentre
     ComputeChart(chart);
-    ASSERT_NE(chart.HelioLon[ObjNorthNode], NoValue);
+    ASSERT_NE(chart.HelioLon[HelioBarycentre], NoValue);
     EXPECT_EQ(chart.ObjectMarks[ObjJupiter], 0);
     double sun[6];
     char message[AS_MAXCH];
@@ -358,12 +358,12 @@ TEST_F(ChartDriver, BarycentreNeedsEveryPlanet) {
              message);
     // Tolerance 1 degree: the projection on the ecliptic and the nine masses place the
     // barycentre, a few solar radii from the Sun's centre, within 3e-5 AU of the library's.
-    EXPECT_NEAR(SignedArc(sun[0] + 180.0, chart.HelioLon[ObjNorthNode]), 0.0, 1.0) << b.year;
+    EXPECT_NEAR(SignedArc(sun[0] + 180.0, chart.HelioLon[HelioBarycentre]), 0.0, 1.0) << b.year;
   }
   TChartData chart = ChartOf(kBirths[0]);
   Mark(chart, {ObjSun, ObjJupiter});
   ComputeChart(chart);
-  EXPECT_EQ(chart.HelioLon[ObjNorthNode], NoValue);
+  EXPECT_EQ(chart.HelioLon[HelioBarycentre], NoValue);
 }
 
 TEST_F(ChartDriver, TopocentricPositions) {
@@ -593,7 +593,7 @@ TEST_F(ChartDriverWithLibrary, TakesTheBodiesNodeAndApogeeFromTheLibraryInModeTw
   EXPECT_EQ(chart.HelioLon[ObjSun], NormalizeAngle(360, chart.Lon[ObjSun] + 180.0));
   EXPECT_EQ(chart.HelioDist[ObjSun], chart.Dist[ObjSun]);
   EXPECT_GT(chart.HelioDist[ObjSun], 0.98);
-  EXPECT_NE(chart.HelioLon[ObjNorthNode], NoValue);
+  EXPECT_NE(chart.HelioLon[HelioBarycentre], NoValue);
   TSwissPosition node{}, apogee{};
   ASSERT_TRUE(SwissCalcBody(SwissTrueNode, chart.T, node));
   ASSERT_TRUE(SwissCalcBody(SwissMeanApogee, chart.T, apogee));
