@@ -10,7 +10,8 @@ namespace astro {
 
 double LocalSiderealTime(double t, double longitude) {
   // Newcomb's mean sidereal time at 0h UT, 6h 38m 45.836s + 8640184.542s T + 0.0929s T^2 from
-  // 1900 January 0.5 (Explanatory Supplement 1961; Meeus, Astronomical Formulae for Calculators).
+  // 1900 January 0.5 (Explanatory Supplement 1961; Meeus, Astronomical Formulae for Calculators);
+  // the constant term here is 1 ms larger than 6.6460656 h.
   // t carries the time of day, so 2400.051262 t holds the sidereal excess of the day fraction
   // and the hour of the day is added unscaled.
   const double hour = CenturiesToDate(t).Hour;
