@@ -3,7 +3,11 @@
 // a country and a town, presses "Calculate!" and compares the sentence with the one the form
 // gives in-process (print_sentence) for the same fields; saves a screenshot.
 //
-//   node browser_test.mjs --build BUILD_DIR --data DATA_DIR --screenshot FILE
+//   node browser_test.mjs --build BUILD_DIR --data DATA_DIR --screenshot FILE [--url BASE_URL]
+//
+// With --url the page is opened there (a host already running with DATA_DIR, for example behind
+// a reverse proxy; a certificate the browser does not know is accepted) instead of on a server of
+// its own.
 
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, statSync, accessSync, constants } from 'node:fs';
@@ -15,6 +19,10 @@ function option(name) {
   const i = process.argv.indexOf(name);
   if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
   return process.argv[i + 1];
+}
+
+function optionalOption(name) {
+  return process.argv.includes(name) ? option(name) : null;
 }
 
 function firstBuilt(build, candidates) {
@@ -84,10 +92,13 @@ async function main() {
   const build = option('--build');
   const dataDir = option('--data');
   const screenshot = option('--screenshot');
-  const server = firstBuilt(build, ['web/host/natal-server']);
+  const givenUrl = optionalOption('--url');
   const sentenceTool = firstBuilt(build, ['web/print_sentence', 'tools/print_sentence']);
-  const hostDir = mkdtempSync(join(tmpdir(), 'natal-browser-'));
-  const { child, url } = await startServer(server, dataDir, hostDir);
+  let child = null, url = givenUrl, hostDir = null;
+  if (!givenUrl) {
+    hostDir = mkdtempSync(join(tmpdir(), 'natal-browser-'));
+    ({ child, url } = await startServer(firstBuilt(build, ['web/host/natal-server']), dataDir, hostDir));
+  }
   let browser;
   try {
     browser = await chromium.launch({
@@ -96,7 +107,7 @@ async function main() {
       args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
              '--no-first-run'],
     });
-    const page = await browser.newPage({ viewport: { width: 760, height: 460 } });
+    const page = await browser.newPage({ viewport: { width: 760, height: 460 }, ignoreHTTPSErrors: givenUrl !== null });
     const alerts = [];
     page.on('dialog', async (d) => { alerts.push(d.message()); await d.dismiss(); });
 
@@ -148,11 +159,13 @@ async function main() {
     console.log(`screenshot: ${screenshot}`);
   } finally {
     if (browser) await browser.close();
-    const code = await stopServer(child);
-    const saved = existsSync(join(hostDir, 'Portfolio.pdl'));
-    rmSync(hostDir, { recursive: true, force: true });
-    if (code !== 0) throw new Error(`natal-server ended with ${code} on SIGTERM`);
-    check(saved, 'the server saved Portfolio.pdl on SIGTERM');
+    if (child) {
+      const code = await stopServer(child);
+      const saved = existsSync(join(hostDir, 'Portfolio.pdl'));
+      rmSync(hostDir, { recursive: true, force: true });
+      if (code !== 0) throw new Error(`natal-server ended with ${code} on SIGTERM`);
+      check(saved, 'the server saved Portfolio.pdl on SIGTERM');
+    }
   }
 }
 

@@ -29,6 +29,7 @@ struct Options {
   int port = 8080;
   int threads = 0;
   std::string module;
+  std::vector<std::string> trusted_proxies;  // reverse proxies whose X-Forwarded-For is believed
   std::vector<std::pair<std::string, std::string>> settings;  // passed to the module
 };
 
@@ -36,7 +37,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: natal-server [--bind ADDR] [--port N] [--threads N] [--data-dir DIR]\n"
                "                    [--host-dir DIR] [--module FILE] [--session-timeout SECONDS]\n"
-               "                    [--sweep-period SECONDS] [--max-sessions N]\n");
+               "                    [--sweep-period SECONDS] [--max-sessions N] [--trusted-proxy ADDR]...\n");
 }
 
 bool ParseInt(const char* text, int min, int max, int& out) {
@@ -73,6 +74,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--port") known = ParseInt(v, 0, 65535, o.port);
     else if (a == "--threads") known = ParseInt(v, 1, 1024, o.threads);
     else if (a == "--module") o.module = v;
+    else if (a == "--trusted-proxy") o.trusted_proxies.emplace_back(v);
     else {
       known = false;
       for (const auto& [flag, name] : passed)

@@ -1,0 +1,298 @@
+// The host behind nginx, as on the internet: two natal-server processes with the demo data behind
+// Debian's nginx on loopback with the shipped site (scripts/nginx-config) and a certificate made
+// for the run. Visitors from several client addresses (127.0.0.2, 127.0.0.3, ...) each choose a
+// region, a country and a town and press "Calculate!" over HTTPS; every session stays in one
+// process, and both processes hold some. Then the browser test runs through nginx.
+//
+//   node nginx_test.mjs --build BUILD_DIR --data DATA_DIR
+//
+// nginx runs unprivileged in a folder of its own (prefix, pid, logs, temporary files) on ports
+// above 1024; as root its workers run as nobody.
+
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync, writeFileSync, chmodSync, accessSync,
+         constants } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, delimiter, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import net from 'node:net';
+import http from 'node:http';
+import https from 'node:https';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..', '..');
+
+function option(name) {
+  const i = process.argv.indexOf(name);
+  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
+  return process.argv[i + 1];
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+  console.log(`ok - ${message}`);
+}
+
+function onPath(name, extra = []) {
+  for (const dir of [...(process.env.PATH || '').split(delimiter), ...extra]) {
+    const file = join(dir, name);
+    try {
+      accessSync(file, constants.X_OK);
+      return file;
+    } catch {}
+  }
+  throw new Error(`${name} is not on PATH`);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A port of 127.0.0.1 free a moment ago.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.on('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+function connects(port) {
+  return new Promise((resolve) => {
+    const s = net.connect(port, '127.0.0.1', () => { s.destroy(); resolve(true); });
+    s.on('error', () => resolve(false));
+  });
+}
+
+// natal-server on an ephemeral port of 127.0.0.1, believing X-Forwarded-For from nginx.
+function startServer(program, dataDir, hostDir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, ['--bind', '127.0.0.1', '--port', '0', '--data-dir', dataDir, '--host-dir', hostDir,
+                                  '--trusted-proxy', '127.0.0.1'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    const timer = setTimeout(() => reject(new Error(`natal-server did not start: ${out}`)), 20000);
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/listening on http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, port: Number(m[1]), hostDir });
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`natal-server ended with ${code}: ${out}`)));
+  });
+}
+
+function stop(child, signal = 'SIGTERM') {
+  return new Promise((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) return resolve(child.exitCode);
+    child.removeAllListeners('exit');
+    child.on('exit', (code) => resolve(code));
+    child.kill(signal);
+  });
+}
+
+// One request; resolves with status, headers and body.
+function request(agent, url, { method = 'GET', body = null, local = null } = {}) {
+  const u = new URL(url);
+  const lib = u.protocol === 'https:' ? https : http;
+  return new Promise((resolve, reject) => {
+    const headers = body === null ? {} : { 'Content-Type': 'application/x-www-form-urlencoded',
+                                           'Content-Length': Buffer.byteLength(body) };
+    const req = lib.request(u, { method, agent, headers, ...(local ? { localAddress: local } : {}) }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers,
+                                    body: Buffer.concat(chunks).toString('utf8') }));
+    });
+    req.setTimeout(60000, () => req.destroy(new Error(`${method} ${url}: no answer`)));
+    req.on('error', reject);
+    req.end(body === null ? undefined : body);
+  });
+}
+
+// The page as a browser posts it: text inputs and lists with their values, the items of each
+// list, the form's action and the result label.
+const unescape = (t) => t.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&#39;/g, "'")
+  .replace(/&amp;/g, '&');
+const attribute = (tag, name) => {
+  const m = tag.match(new RegExp(` ${name}="([^"]*)"`));
+  return m ? unescape(m[1]) : null;
+};
+function readPage(html) {
+  const form = html.match(/<form [^>]*>/);
+  const page = { action: form ? attribute(form[0], 'action') : null, fields: new Map(), items: new Map(), result: null };
+  for (const m of html.matchAll(/<input [^>]*>|<select [^>]*>([\s\S]*?)<\/select>/g)) {
+    const tag = m[0].slice(0, m[0].indexOf('>') + 1);
+    if (tag.startsWith('<input ')) {
+      if (attribute(tag, 'type') === 'text') page.fields.set(attribute(tag, 'name'), attribute(tag, 'value') ?? '');
+      continue;
+    }
+    const name = attribute(tag, 'name');
+    const items = [];
+    let selected = '-1';
+    for (const o of m[1].matchAll(/<option ([^>]*)>([\s\S]*?)<\/option>/g)) {
+      const value = attribute(` ${o[1]}`, 'value');
+      if (/(^| )selected/.test(o[1])) selected = value;
+      if (value !== '-1') items.push(unescape(o[2]));
+    }
+    page.fields.set(name, selected);
+    page.items.set(name, items);
+  }
+  const label = html.match(/<span [^>]*id="IWLabel7"[^>]*>([\s\S]*?)<\/span>/);
+  if (label) page.result = unescape(label[1]);
+  return page;
+}
+const formBody = (page, extra) => new URLSearchParams([...page.fields, ...extra]).toString();
+
+// One visitor from the given source address: a session, the list chain and "Calculate!" through
+// nginx; returns the session's path and the sentence with the fields it was computed from.
+async function visit(base, ca, local, year, sentenceTool, dataDir) {
+  const agent = new https.Agent({ keepAlive: true, ca, localAddress: local });
+  try {
+    const first = await request(agent, base);
+    if (first.status !== 303 || !/^\/EXEC\/[0-9a-f]{32}$/.test(first.headers.location || ''))
+      throw new Error(`${local}: GET / gave ${first.status} ${first.headers.location}`);
+    const path = first.headers.location;
+    const url = new URL(path, base).toString();
+    let r = await request(agent, url);
+    if (r.status !== 200) throw new Error(`${local}: the session page gave ${r.status}`);
+    let page = readPage(r.body);
+    page.fields.set('IWEdit4', String(year));
+    page.fields.set('IWComboBox1', '5');
+    page.fields.set('IWEdit2', '15');
+    page.fields.set('IWEdit3', '9:30');
+    page.fields.set('IWComboBox8', '0');
+    for (const [list, prefix, next] of [['IWComboBox2', 'America', 'IWComboBox3'],
+                                        ['IWComboBox3', 'United States', 'IWComboBox4'],
+                                        ['IWComboBox4', 'New York', null]]) {
+      const index = (page.items.get(list) || []).findIndex((t) => t.startsWith(prefix));
+      if (index < 0) throw new Error(`${local}: ${list} has no item ${prefix}`);
+      page.fields.set(list, String(index));
+      r = await request(agent, url, { method: 'POST', body: formBody(page, [['IW_TRIGGER', list]]) });
+      if (r.status !== 200) throw new Error(`${local}: choosing ${prefix} gave ${r.status}`);
+      page = readPage(r.body);
+      if (page.action !== path) throw new Error(`${local}: the form posts to ${page.action}`);
+      if (page.fields.get(list) !== String(index)) throw new Error(`${local}: ${list} does not show ${prefix}`);
+      if (next && !(page.items.get(next) || []).length) throw new Error(`${local}: ${prefix} left ${next} empty`);
+    }
+    if (page.fields.get('IWEdit1') !== '40.4251' || page.fields.get('IWEdit4') !== String(year))
+      throw new Error(`${local}: the town or the year did not come back (${[...page.fields].join(' ')})`);
+    r = await request(agent, url, { method: 'POST', body: formBody(page, [['IW_TRIGGER', ''], ['IW_ACTION', 'IWButton1']]) });
+    if (r.status !== 200) throw new Error(`${local}: "Calculate!" gave ${r.status}`);
+    const sentence = readPage(r.body).result;
+    const fields = ['IWEdit4', 'IWEdit2', 'IWEdit3', 'IWEdit1', 'IWEdit6', 'IWEdit7', 'IWComboBox1', 'IWComboBox8',
+                    'IWComboBox12', 'IWComboBox13', 'IWComboBox14'].map((f) => `${f}=${page.fields.get(f)}`);
+    const expected = execFileSync(sentenceTool, [dataDir, ...fields], { encoding: 'utf8' }).replace(/\n$/, '');
+    if (sentence !== expected) throw new Error(`${local}: "Calculate!" gave "${sentence}", expected "${expected}"`);
+    // Over the limit of the host, refused by nginx before it reaches a process.
+    const big = await request(agent, url, { method: 'POST', body: `IWEdit4=${'1'.repeat(100 * 1024)}` });
+    if (big.status !== 413) throw new Error(`${local}: a body of 100 KiB gave ${big.status}`);
+    return { path, sentence };
+  } finally {
+    agent.destroy();
+  }
+}
+
+async function main() {
+  const build = option('--build');
+  const dataDir = option('--data');
+  const server = join(build, 'web/host/natal-server');
+  const sentenceTool = [join(build, 'web/print_sentence'), join(build, 'tools/print_sentence')].find(existsSync);
+  if (!existsSync(server) || !sentenceTool) throw new Error(`natal-server or print_sentence is not built in ${build}`);
+  const nginx = onPath('nginx', ['/usr/sbin', '/sbin']);
+  const openssl = onPath('openssl');
+  const asRoot = process.getuid() === 0;
+
+  const work = mkdtempSync(join(tmpdir(), 'natal-nginx-'));
+  // As root the workers run as nobody and must reach their temporary folders.
+  if (asRoot) chmodSync(work, 0o755);
+  const backends = [];
+  let proxy = null;
+  try {
+    execFileSync(openssl, ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj', '/CN=127.0.0.1',
+                           '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', join(work, 'key.pem'),
+                           '-out', join(work, 'certificate.pem')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const ca = readFileSync(join(work, 'certificate.pem'));
+    for (const n of [1, 2]) {
+      const hostDir = join(work, `host${n}`);
+      mkdirSync(hostDir);
+      backends.push(await startServer(server, dataDir, hostDir));
+    }
+
+    const [httpsPort, httpPort] = [await freePort(), await freePort()];
+    const site = execFileSync(join(root, 'scripts/nginx-config'),
+                              ['--certificate', join(work, 'certificate.pem'), '--key', join(work, 'key.pem'),
+                               '--https-listen', `127.0.0.1:${httpsPort}`, '--http-listen', `127.0.0.1:${httpPort}`,
+                               ...backends.flatMap((b) => ['--backend', `127.0.0.1:${b.port}`])],
+                              { encoding: 'utf8' });
+    writeFileSync(join(work, 'natal-server.conf'), site);
+    const temp = join(work, 'temp');
+    writeFileSync(join(work, 'nginx.conf'), [
+      ...(asRoot ? ['user nobody nogroup;'] : []),
+      'daemon off;', 'master_process on;', 'worker_processes 2;',
+      `pid ${join(work, 'nginx.pid')};`, `error_log ${join(work, 'error.log')} notice;`,
+      'events { worker_connections 256; }',
+      'http {',
+      `  access_log ${join(work, 'access.log')};`,
+      ...['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((t) => `  ${t}_temp_path ${join(temp, t)};`),
+      `  include ${join(work, 'natal-server.conf')};`,
+      '}', ''].join('\n'));
+    mkdirSync(temp);
+    proxy = spawn(nginx, ['-p', `${work}/`, '-c', join(work, 'nginx.conf'), '-e', join(work, 'error.log')],
+                  { stdio: ['ignore', 'inherit', 'inherit'] });
+    const log = () => (existsSync(join(work, 'error.log')) ? readFileSync(join(work, 'error.log'), 'utf8') : '');
+    for (let i = 0; !(await connects(httpsPort)); ++i) {
+      if (proxy.exitCode !== null || i > 200) throw new Error(`nginx did not start:\n${log()}`);
+      await sleep(50);
+    }
+    const base = `https://127.0.0.1:${httpsPort}/`;
+    console.log(`nginx on ${base} in front of natal-server on ports ${backends.map((b) => b.port).join(', ')}`);
+
+    const redirect = await request(undefined, `http://127.0.0.1:${httpPort}/`);
+    check(redirect.status === 301 && /^https:\/\//.test(redirect.headers.location || ''),
+          `plain HTTP is sent to HTTPS (${redirect.status} ${redirect.headers.location})`);
+
+    // Visitors of their own addresses until both processes hold sessions: at least 6, at most 40
+    // (the consistent hash of the ports drawn for this run decides how the addresses fall).
+    const held = backends.map(() => 0);
+    let visitors = 0;
+    for (let host = 2; host < 42 && (visitors < 6 || held.some((h) => h === 0)); ++host, ++visitors) {
+      const local = `127.0.0.${host}`;
+      const { path, sentence } = await visit(base, ca, local, 1950 + host, sentenceTool, dataDir);
+      // The session lives in exactly one process: the one nginx sent every request of it to.
+      const holders = [];
+      for (const [i, b] of backends.entries())
+        if ((await request(undefined, `http://127.0.0.1:${b.port}${path}`)).status === 200) holders.push(i);
+      if (holders.length !== 1) throw new Error(`${local}: the session is held by ${holders.length} processes`);
+      ++held[holders[0]];
+      console.log(`ok - ${local}: list chain and "Calculate!" through nginx on process ${holders[0] + 1}: ${sentence}`);
+    }
+    check(held.every((h) => h > 0), `both processes served sessions (${held.join(' and ')} of ${visitors} addresses)`);
+
+    const browser = spawnSync(process.execPath, [join(here, 'browser_test.mjs'), '--build', build, '--data', dataDir,
+                                                 '--screenshot', join(build, 'browser-test-nginx.png'), '--url', base],
+                              { stdio: 'inherit' });
+    check(browser.status === 0, 'the browser test passes through nginx over HTTPS');
+
+    const code = await stop(proxy, 'SIGQUIT');
+    proxy = null;
+    check(code === 0, `nginx ended cleanly (${code})`);
+    for (const [i, b] of backends.entries()) {
+      const end = await stop(b.child);
+      check(end === 0 && existsSync(join(b.hostDir, 'Portfolio.pdl')),
+            `process ${i + 1} ended with ${end} on SIGTERM and saved Portfolio.pdl`);
+    }
+    backends.length = 0;
+  } finally {
+    if (proxy) await stop(proxy, 'SIGTERM');
+    for (const b of backends) await stop(b.child, 'SIGKILL');
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().then(() => console.log('nginx test: passed'), (e) => {
+  console.error(`nginx test: FAILED: ${e.message}`);
+  process.exit(1);
+});
