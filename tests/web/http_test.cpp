@@ -640,15 +640,20 @@ TEST_F(HttpTest, ThePortfolioIsWrittenAtUnload) {
 }
 
 TEST_F(HttpTest, AStartUpFailureIsWrittenToTheErrFile) {
-  TempDir module;
-  fs::permissions(module.path(), fs::perms::all);
-  fs::permissions(host_.path(), fs::perms::all);
-  fs::copy_file(ModuleLibrary(), module / "libnatal_module.so");
+  // As root the server runs as an unprivileged user, who may not enter the build tree: the
+  // program, the module and the data are copied where that user can read them.
+  TempDir programs;
+  for (const fs::path& dir : {programs.path(), host_.path()}) fs::permissions(dir, fs::perms::all);
+  fs::copy_file(ServerProgram(), programs / "natal-server");
+  fs::copy_file(ModuleLibrary(), programs / "libnatal_module.so");
+  fs::permissions(data_.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  for (const auto& file : fs::directory_iterator(data_.path()))
+    fs::permissions(file.path(), fs::perms::others_read, fs::perm_options::add);
   // Without room for one more thread the module cannot start its session expiry.
-  ServerProcess s({data_.path(), host_.path(), module / "libnatal_module.so", {}, true});
+  ServerProcess s({data_.path(), host_.path(), programs / "libnatal_module.so", {}, true, programs / "natal-server"});
   EXPECT_EQ(s.Port(), 0);
   EXPECT_EQ(s.Wait(20s), std::optional<int>(1));
-  const std::string err = ReadFile(module / "libnatal_module.err");
+  const std::string err = ReadFile(programs / "libnatal_module.err");
   EXPECT_EQ(err.rfind("Error: ", 0), 0u) << err;
   EXPECT_GT(err.size(), 9u) << err;
   EXPECT_FALSE(fs::exists(host_ / "Portfolio.pdl"));

@@ -125,11 +125,12 @@ class ServerProcess {
     fs::path Module;  // empty: the built module
     std::vector<std::string> Extra;
     bool NoThreads = false;  // start with no room for another thread (as an unprivileged user)
+    fs::path Program;        // empty: the built natal-server
   };
 
   // Starts the server and waits until it listens (Port() then > 0) or has ended.
   explicit ServerProcess(const Options& o) {
-    std::vector<std::string> all = {ServerProgram().string(), "--port", "0", "--data-dir", o.DataDir.string(),
+    std::vector<std::string> all = {(o.Program.empty() ? ServerProgram() : o.Program).string(), "--port", "0", "--data-dir", o.DataDir.string(),
                                     "--host-dir", o.HostDir.string(), "--threads", "16"};
     if (!o.Module.empty()) all.insert(all.end(), {"--module", o.Module.string()});
     all.insert(all.end(), o.Extra.begin(), o.Extra.end());
