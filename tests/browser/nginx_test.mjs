@@ -2,7 +2,9 @@
 // Debian's nginx on loopback with the shipped site (scripts/nginx-config) and a certificate made
 // for the run. Visitors from several client addresses (127.0.0.2, 127.0.0.3, ...) each choose a
 // region, a country and a town and press "Calculate!" over HTTPS; every session stays in one
-// process, and both processes hold some. Then the browser test runs through nginx.
+// process, and both processes hold some. Then the browser test runs through nginx. Before that,
+// the same site in front of an upstream that echoes what it receives shows the forwarded headers
+// and the body limit.
 //
 //   node nginx_test.mjs --build BUILD_DIR --data DATA_DIR
 //
@@ -94,13 +96,13 @@ function stop(child, signal = 'SIGTERM') {
 }
 
 // One request; resolves with status, headers and body.
-function request(agent, url, { method = 'GET', body = null, local = null } = {}) {
+function request(agent, url, { method = 'GET', body = null, headers: extra = {} } = {}) {
   const u = new URL(url);
   const lib = u.protocol === 'https:' ? https : http;
   return new Promise((resolve, reject) => {
-    const headers = body === null ? {} : { 'Content-Type': 'application/x-www-form-urlencoded',
-                                           'Content-Length': Buffer.byteLength(body) };
-    const req = lib.request(u, { method, agent, headers, ...(local ? { localAddress: local } : {}) }, (res) => {
+    const headers = body === null ? { ...extra } : { ...extra, 'Content-Type': 'application/x-www-form-urlencoded',
+                                                     'Content-Length': Buffer.byteLength(body) };
+    const req = lib.request(u, { method, agent, headers }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers,
@@ -186,12 +188,74 @@ async function visit(base, ca, local, year, sentenceTool, dataDir) {
                     'IWComboBox12', 'IWComboBox13', 'IWComboBox14'].map((f) => `${f}=${page.fields.get(f)}`);
     const expected = execFileSync(sentenceTool, [dataDir, ...fields], { encoding: 'utf8' }).replace(/\n$/, '');
     if (sentence !== expected) throw new Error(`${local}: "Calculate!" gave "${sentence}", expected "${expected}"`);
-    // Over the limit of the host, refused by nginx before it reaches a process.
-    const big = await request(agent, url, { method: 'POST', body: `IWEdit4=${'1'.repeat(100 * 1024)}` });
-    if (big.status !== 413) throw new Error(`${local}: a body of 100 KiB gave ${big.status}`);
     return { path, sentence };
   } finally {
     agent.destroy();
+  }
+}
+
+// nginx with the shipped site in front of the given ports of 127.0.0.1, in a folder of its own
+// under work; resolves once it accepts HTTPS.
+async function startNginx(nginx, work, name, ports) {
+  const dir = join(work, name);
+  const temp = join(dir, 'temp');
+  mkdirSync(temp, { recursive: true });
+  const [httpsPort, httpPort] = [await freePort(), await freePort()];
+  const site = execFileSync(join(root, 'scripts/nginx-config'),
+                            ['--certificate', join(work, 'certificate.pem'), '--key', join(work, 'key.pem'),
+                             '--https-listen', `127.0.0.1:${httpsPort}`, '--http-listen', `127.0.0.1:${httpPort}`,
+                             ...ports.flatMap((p) => ['--backend', `127.0.0.1:${p}`])],
+                            { encoding: 'utf8' });
+  writeFileSync(join(dir, 'natal-server.conf'), site);
+  writeFileSync(join(dir, 'nginx.conf'), [
+    ...(process.getuid() === 0 ? ['user nobody nogroup;'] : []),
+    'daemon off;', 'master_process on;', 'worker_processes 2;',
+    `pid ${join(dir, 'nginx.pid')};`, `error_log ${join(dir, 'error.log')} notice;`,
+    'events { worker_connections 256; }',
+    'http {',
+    `  access_log ${join(dir, 'access.log')};`,
+    ...['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((t) => `  ${t}_temp_path ${join(temp, t)};`),
+    `  include ${join(dir, 'natal-server.conf')};`,
+    '}', ''].join('\n'));
+  const child = spawn(nginx, ['-p', `${dir}/`, '-c', join(dir, 'nginx.conf'), '-e', join(dir, 'error.log')],
+                      { stdio: ['ignore', 'inherit', 'inherit'] });
+  const log = () => (existsSync(join(dir, 'error.log')) ? readFileSync(join(dir, 'error.log'), 'utf8') : '');
+  for (let i = 0; !(await connects(httpsPort)); ++i) {
+    if (child.exitCode !== null || i > 200) {
+      child.kill('SIGKILL');
+      throw new Error(`nginx did not start:\n${log()}`);
+    }
+    await sleep(50);
+  }
+  return { child, base: `https://127.0.0.1:${httpsPort}/`, httpPort };
+}
+
+// What nginx passes on: an upstream that answers with the request's head and body size.
+async function checkForwarding(nginx, work, ca) {
+  const echo = http.createServer((req, res) => {
+    let size = 0;
+    req.on('data', (c) => { size += c.length; });
+    req.on('end', () => res.end(JSON.stringify({ headers: req.headers, size })));
+  });
+  await new Promise((r) => echo.listen(0, '127.0.0.1', r));
+  const proxy = await startNginx(nginx, work, 'echo', [echo.address().port]);
+  try {
+    const agent = new https.Agent({ ca, localAddress: '127.0.0.9' });
+    const seen = JSON.parse((await request(agent, proxy.base, {
+      headers: { 'X-Forwarded-For': '203.0.113.7, 198.51.100.1', 'X-Real-IP': '203.0.113.7' } })).body);
+    check(seen.headers['x-forwarded-for'] === '127.0.0.9',
+          `X-Forwarded-For is the client's address only (${seen.headers['x-forwarded-for']})`);
+    check(seen.headers.host === '127.0.0.1' && seen.headers['x-forwarded-proto'] === 'https',
+          `Host and X-Forwarded-Proto are passed on (${seen.headers.host}, ${seen.headers['x-forwarded-proto']})`);
+    const limit = 64 * 1024;
+    const atLimit = await request(agent, proxy.base, { method: 'POST', body: 'x'.repeat(limit) });
+    const over = await request(agent, proxy.base, { method: 'POST', body: 'x'.repeat(limit + 1) });
+    check(atLimit.status === 200 && JSON.parse(atLimit.body).size === limit && over.status === 413,
+          `a body of 64 KiB is passed on, one byte more is refused (${atLimit.status}, ${over.status})`);
+    agent.destroy();
+  } finally {
+    await stop(proxy.child, 'SIGQUIT');
+    echo.close();
   }
 }
 
@@ -203,11 +267,9 @@ async function main() {
   if (!existsSync(server) || !sentenceTool) throw new Error(`natal-server or print_sentence is not built in ${build}`);
   const nginx = onPath('nginx', ['/usr/sbin', '/sbin']);
   const openssl = onPath('openssl');
-  const asRoot = process.getuid() === 0;
-
   const work = mkdtempSync(join(tmpdir(), 'natal-nginx-'));
   // As root the workers run as nobody and must reach their temporary folders.
-  if (asRoot) chmodSync(work, 0o755);
+  if (process.getuid() === 0) chmodSync(work, 0o755);
   const backends = [];
   let proxy = null;
   try {
@@ -221,33 +283,10 @@ async function main() {
       backends.push(await startServer(server, dataDir, hostDir));
     }
 
-    const [httpsPort, httpPort] = [await freePort(), await freePort()];
-    const site = execFileSync(join(root, 'scripts/nginx-config'),
-                              ['--certificate', join(work, 'certificate.pem'), '--key', join(work, 'key.pem'),
-                               '--https-listen', `127.0.0.1:${httpsPort}`, '--http-listen', `127.0.0.1:${httpPort}`,
-                               ...backends.flatMap((b) => ['--backend', `127.0.0.1:${b.port}`])],
-                              { encoding: 'utf8' });
-    writeFileSync(join(work, 'natal-server.conf'), site);
-    const temp = join(work, 'temp');
-    writeFileSync(join(work, 'nginx.conf'), [
-      ...(asRoot ? ['user nobody nogroup;'] : []),
-      'daemon off;', 'master_process on;', 'worker_processes 2;',
-      `pid ${join(work, 'nginx.pid')};`, `error_log ${join(work, 'error.log')} notice;`,
-      'events { worker_connections 256; }',
-      'http {',
-      `  access_log ${join(work, 'access.log')};`,
-      ...['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((t) => `  ${t}_temp_path ${join(temp, t)};`),
-      `  include ${join(work, 'natal-server.conf')};`,
-      '}', ''].join('\n'));
-    mkdirSync(temp);
-    proxy = spawn(nginx, ['-p', `${work}/`, '-c', join(work, 'nginx.conf'), '-e', join(work, 'error.log')],
-                  { stdio: ['ignore', 'inherit', 'inherit'] });
-    const log = () => (existsSync(join(work, 'error.log')) ? readFileSync(join(work, 'error.log'), 'utf8') : '');
-    for (let i = 0; !(await connects(httpsPort)); ++i) {
-      if (proxy.exitCode !== null || i > 200) throw new Error(`nginx did not start:\n${log()}`);
-      await sleep(50);
-    }
-    const base = `https://127.0.0.1:${httpsPort}/`;
+    await checkForwarding(nginx, work, ca);
+    const front = await startNginx(nginx, work, 'nginx', backends.map((b) => b.port));
+    proxy = front.child;
+    const { base, httpPort } = front;
     console.log(`nginx on ${base} in front of natal-server on ports ${backends.map((b) => b.port).join(', ')}`);
 
     const redirect = await request(undefined, `http://127.0.0.1:${httpPort}/`);
