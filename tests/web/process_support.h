@@ -125,7 +125,7 @@ class ServerProcess {
     fs::path Module;  // empty: the built module
     std::vector<std::string> Extra;
     bool NoThreads = false;  // start with no room for another thread (as an unprivileged user)
-    fs::path Program;        // empty: the built natal-server
+    fs::path Program = {};   // empty: the built natal-server
   };
 
   // Starts the server and waits until it listens (Port() then > 0) or has ended.
