@@ -1,21 +1,32 @@
 // One whole scoring as a "Calculate!" request runs it: the network and model files read, the
 // natal chart and the chart 15 minutes later computed, every model event evaluated and one
-// forward pass; with and without a second date in the person's text. The network's fixed tables
-// (5 x 12000 neuron slots, 48000 inputs: about 0.9 MB zeroed per scorer) dominate a scoring when
-// the allocator hands them out as fresh pages; PersonOnly shows the rest.
+// forward pass; with and without a second date in the person's text. PersonOnly is the scoring
+// with the files already read.
+//
+// Click/N: one click at the size of a trained model (tools/scale_data.h, N events and a network
+// of N inputs and 32 hidden neurons, written to a temporary folder when the program starts):
+// uncached (both files read), cached (both files found unchanged) and the evaluation alone (files
+// read before); the ratios of each pair are printed after the table.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "astro/calculation_lock.h"
 #include "astro/chart_record.h"
 #include "astro/packed_person.h"
 #include "astro/settings.h"
+#include "neural/scorer_files.h"
 #include "neural/single_neuro.h"
+#include "tools/scale_data.h"
 
 namespace {
 
@@ -69,7 +80,87 @@ BENCHMARK_CAPTURE(Scoring, with_second_date, "x|24.12.1990")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(PersonOnly, without_second_date, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PersonOnly, with_second_date, "x|24.12.1990")->Unit(benchmark::kMicrosecond);
 
+// The folder of the files of N events.
+std::filesystem::path ScaleFolder() {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("natal_scoring_bench_" + std::to_string(::getpid()));
+  return folder;
+}
+
+std::string ScaleFile(int64_t events) { return (ScaleFolder() / std::to_string(events) / "Natal.NN1").string(); }
+
+enum class ClickMode { Uncached, Cached, Evaluation };
+
+void Click(benchmark::State& state, ClickMode mode) {
+  astro::CalculationLock lock;
+  astro::SettingGuard<uint8_t> houses(astro::HouseSystem, 0);
+  astro::SettingGuard<uint8_t> topocentric(astro::Topocentric, 0);
+  const std::vector<astro::TPackedPerson> persons = {Person("")};
+  const std::string file = ScaleFile(state.range(0));
+  neural::TScorerFileCache files;
+  const neural::TSingleNeuro readBefore(file, files);
+  neural::TSingleNeuro evaluation(file);
+  for (auto _ : state) {
+    if (mode == ClickMode::Evaluation) {
+      evaluation.Compute(persons);
+      benchmark::DoNotOptimize(evaluation.Scores().Get(0));
+    } else {
+      neural::TSingleNeuro scorer = mode == ClickMode::Cached ? neural::TSingleNeuro(file, files) : neural::TSingleNeuro(file);
+      scorer.Compute(persons);
+      benchmark::DoNotOptimize(scorer.Scores().Get(0));
+    }
+  }
+  if (files.NetworkReads() != 1 || files.ModelReads() != 1) state.SkipWithError("the cached files were read again");
+  state.SetLabel(mode == ClickMode::Uncached ? "both files read"
+                 : mode == ClickMode::Cached ? "both files found unchanged"
+                                             : "files already read");
+}
+
+BENCHMARK_CAPTURE(Click, uncached, ClickMode::Uncached)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, cached, ClickMode::Cached)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, evaluation, ClickMode::Evaluation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The console table, and the times of the runs by name for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void PrintRatios() const {
+    for (const char* n : {"1000", "10000"}) {
+      const auto time = [this, n](const char* mode) {
+        const auto at = times_.find(std::string("Click/") + mode + "/" + n);
+        return at == times_.end() ? 0.0 : at->second;
+      };
+      const double uncached = time("uncached"), cached = time("cached"), evaluation = time("evaluation");
+      if (uncached <= 0.0 || cached <= 0.0 || evaluation <= 0.0) continue;
+      std::printf("N = %5s: uncached / cached %.1f, cached / evaluation %.2f, %.0f cached clicks per second\n", n,
+                  uncached / cached, cached / evaluation, 1e6 / cached);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
-
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (const int events : {1000, 10000}) {
+    const std::filesystem::path folder = ScaleFolder() / std::to_string(events);
+    std::filesystem::create_directories(folder);
+    tools::WriteScaleData(folder, "Natal", events);
+  }
+  // Files changed just now are read on every click until they have settled.
+  std::this_thread::sleep_for(neural::TScorerFileCache::kSettleTime + std::chrono::milliseconds(100));
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(ScaleFolder());
+  return 0;
+}

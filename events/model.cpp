@@ -127,6 +127,7 @@ void TEvList::Load(const astro::TSpecIniFile& ini, const std::string& fileName, 
   std::size_t n = sections.size();
   if (maxEvents != 0 && maxEvents < n) n = maxEvents;  // counts sections, the options one included
 
+  items_.reserve(items_.size() + n);  // at most one event per section looked at
   // One record for the whole file, never cleared between sections.
   TEventDefinition def{};
   std::size_t added = 0;

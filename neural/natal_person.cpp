@@ -46,10 +46,12 @@ std::unique_ptr<TNatalSamples> TNatalPerson::ComputeSamples(const events::TEvent
   return samples;
 }
 
-void TNatalPerson::ComputeEvents(const events::TEvList& model) {
+void TNatalPerson::ComputeEvents(const events::TEvList& model) { ComputeEvents(model, events::UsedObjects(model)); }
+
+void TNatalPerson::ComputeEvents(const events::TEvList& model, const events::TEventObjects& used) {
   Events = &model;
   Flags.assign(static_cast<std::size_t>(model.Count()), 0);
-  const std::unique_ptr<TNatalSamples> s = ComputeSamples(events::UsedObjects(model));
+  const std::unique_ptr<TNatalSamples> s = ComputeSamples(used);
 
   std::vector<events::TEvInfoElementAbout> results;
   events::Evaluate(model, s->Compact[0], s->Compact[1], s->Compact[2], s->Compact[3], s->ChartAt, s->ChartNext,

@@ -37,6 +37,8 @@ class TNatalPerson {
   // Computes the samples for the objects the model needs and sets one flag per model event:
   // 1 when it has at least one hit, else 0. Callers hold the calculation lock.
   void ComputeEvents(const events::TEvList& model);
+  // The same with the model's used objects (events::UsedObjects of it) already known.
+  void ComputeEvents(const events::TEvList& model, const events::TEventObjects& used);
 
   // The samples of ComputeEvents for the given objects (chart objects, sample objects).
   std::unique_ptr<TNatalSamples> ComputeSamples(const events::TEventObjects& used) const;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "astro/checked_math.h"
 #include "neural/little_endian.h"
 #include "neural/network_settings.h"
 #include "neural/neuro_net.h"
@@ -118,14 +119,12 @@ void TNeuroNet::LoadFromStream(std::istream& Stream, const std::string& FileName
 
     // The shape and the random draws of BuildPerceptron(HiddenCount, 1) over InputCount
     // inputs, whose neurons the file's records replace at once.
-    const int64_t N = inputCount;
-    const int64_t H = hiddenCount;
-    SkipRandom(static_cast<uint64_t>(N + N * H + H));
+    SkipRandom(PerceptronDraws(inputCount, hiddenCount, 1));
     layerSize_ = {inputCount, hiddenCount, 1, 0, 0};
     layerCapacity_[0] = 1;
     layerCapacity_[1] = inputCount;
     layerCapacity_[2] = hiddenCount;
-    layerLinks_ = {inputCount, static_cast<int32_t>(N * H), hiddenCount, 0, 0};
+    layerLinks_ = {inputCount, astro::checked::Narrow<int32_t>(int64_t{inputCount} * hiddenCount), hiddenCount, 0, 0};
 
     LoadNeurons(reader);
     layerCount_ = 3;

@@ -30,6 +30,13 @@ double Logistic(double x) {
 
 }  // namespace
 
+uint64_t PerceptronDraws(int32_t inputs, int32_t hidden, int32_t outputs) {
+  const auto n = static_cast<uint64_t>(std::max(inputs, 0));
+  const auto h = static_cast<uint64_t>(std::max(hidden, 0));
+  const auto o = static_cast<uint64_t>(std::max(outputs, 0));
+  return n + n * h + h * o;  // at most 12000 each: far from overflow
+}
+
 TNeuro::TNeuro(int32_t Capacity) {
   if (Capacity < 0) throw std::invalid_argument("negative link capacity");
   links_.resize(static_cast<std::size_t>(Capacity));
@@ -150,39 +157,71 @@ void TNeuroNet::BuildPerceptron(int32_t Hidden, int32_t Outputs) {
 
 void TNeuroNet::Compute(std::span<double> Outputs) {
   if (input_ == nullptr) throw std::logic_error("Compute needs an input source");
+  TForwardPass pass;
+  ComputeInto(*input_, pass, Outputs);
+  if (inputs_.size() < pass.Inputs.size()) inputs_.resize(pass.Inputs.size(), 0.0);
+  std::copy(pass.Inputs.begin(), pass.Inputs.end(), inputs_.begin());
+  for (int32_t L = 1; L <= layerCount_; ++L) {
+    const auto l = static_cast<std::size_t>(L - 1);
+    for (int32_t i = 1; i <= LayerSize(L); ++i) {
+      TNeuro& neuron = *Neuron(L, i);
+      neuron.Output = pass.Output[l][static_cast<std::size_t>(i - 1)];
+      if (L >= 2) neuron.Net = pass.Net[l][static_cast<std::size_t>(i - 1)];
+    }
+  }
+}
+
+void TNeuroNet::ComputeInto(const TInputAbstract& input, TForwardPass& pass, std::span<double> Outputs) const {
   const int32_t lastSize = LayerSize(layerCount_);
   if (Outputs.size() < static_cast<std::size_t>(lastSize)) throw std::length_error("no room for the network's outputs");
-  const int32_t N = input_->GetCount();
+  const int32_t N = input.GetCount();
   if (N > kMaxInputs) throw std::length_error("an input source holds at most 48000 values");
 
-  if (inputs_.size() < static_cast<std::size_t>(N)) inputs_.resize(static_cast<std::size_t>(N), 0.0);
+  pass.Inputs.resize(static_cast<std::size_t>(std::max(N, 0)));
   for (int32_t i = 1; i <= N; ++i) {
-    double v = input_->GetValue(i);
+    double v = input.GetValue(i);
     if (v == astro::NoValue) v = 0.5;
-    inputs_[static_cast<std::size_t>(i - 1)] = v == 0.0 ? Random() * ZeroInputJitter : v + Random() * InputNoise;
+    pass.Inputs[static_cast<std::size_t>(i - 1)] = v == 0.0 ? Random() * ZeroInputJitter : v + Random() * InputNoise;
   }
-  for (int32_t i = 1; i <= LayerSize(1); ++i) Neuron(1, i)->Output = Inputs(i);
+  // Every neuron starts from its stored values: a link within a layer or from a higher one (only
+  // AddLink makes them) reads what the network holds, as a pass on the network itself would.
+  for (int32_t L = 1; L <= kMaxLayers; ++L) {
+    const auto l = static_cast<std::size_t>(L - 1);
+    const int32_t size = L <= layerCount_ ? LayerSize(L) : 0;
+    pass.Output[l].resize(static_cast<std::size_t>(size));
+    pass.Net[l].resize(static_cast<std::size_t>(size));
+    for (int32_t i = 1; i <= size; ++i) {
+      const TNeuro& neuron = *Neuron(L, i);
+      pass.Output[l][static_cast<std::size_t>(i - 1)] =
+          L == 1 ? (i <= N ? pass.Inputs[static_cast<std::size_t>(i - 1)] : Inputs(i)) : neuron.Output;
+      pass.Net[l][static_cast<std::size_t>(i - 1)] = neuron.Net;
+    }
+  }
 
   for (int32_t L = 2; L <= layerCount_; ++L) {
     const uint8_t kind = ActivationKinds[static_cast<std::size_t>(L - 2)];
+    const auto l = static_cast<std::size_t>(L - 1);
     for (int32_t i = 1; i <= LayerSize(L); ++i) {
-      TNeuro& neuron = *Neuron(L, i);
+      const TNeuro& neuron = *Neuron(L, i);
       double x = 0.0;
       const int32_t used = std::min(neuron.LinkCount(), neuron.Capacity());
       for (const TNeuroLink& link : neuron.Links().first(static_cast<std::size_t>(used))) {
         if (link.Active == 0) continue;
         // Links are checked when they are made and when they are read: the source exists.
-        const TNeuro* source = Neuron(link.SrcLayer, link.SrcIndex);
-        if (source == nullptr) throw std::logic_error("link from a missing neuron");
-        x = astro::checked::Add(x, astro::checked::Mul(source->Output, link.Weight));
+        if (!InLayers(link.SrcLayer) || link.SrcIndex < 1 ||
+            link.SrcIndex > pass.Output[link.SrcLayer - 1u].size())
+          throw std::logic_error("link from a missing neuron");
+        const double source = pass.Output[link.SrcLayer - 1u][link.SrcIndex - 1u];
+        x = astro::checked::Add(x, astro::checked::Mul(source, link.Weight));
       }
-      neuron.Net = x;
-      neuron.Output = Activate(kind, x);
+      pass.Net[l][static_cast<std::size_t>(i - 1)] = x;
+      pass.Output[l][static_cast<std::size_t>(i - 1)] = Activate(kind, x);
     }
   }
 
+  const auto& last = pass.Output[static_cast<std::size_t>(layerCount_ - 1)];
   for (int32_t i = 1; i <= lastSize; ++i) {
-    const double out = Neuron(layerCount_, i)->Output;
+    const double out = last[static_cast<std::size_t>(i - 1)];
     Outputs[static_cast<std::size_t>(i - 1)] = std::fabs(out) > kOutputLimit ? astro::NoValue : out;
   }
 }

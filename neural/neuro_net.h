@@ -32,6 +32,18 @@ struct TNeuroLink {
 
 class TNetworkFileReader;
 
+// The random draws of BuildPerceptron (one per link) for a network of these layer sizes; a
+// network file read advances the generator by as many.
+uint64_t PerceptronDraws(int32_t inputs, int32_t hidden, int32_t outputs);
+
+// The values of one forward pass, held by its caller, so that a pass can leave the network
+// unchanged; reused from pass to pass.
+struct TForwardPass {
+  std::vector<double> Inputs;                             // input values 1..N at index i − 1
+  std::array<std::vector<double>, kMaxLayers> Output;     // per layer, neuron i at index i − 1
+  std::array<std::vector<double>, kMaxLayers> Net;
+};
+
 // One neuron: a fixed array of Capacity link records, of which the first LinkCount are in use.
 class TNeuro {
  public:
@@ -98,6 +110,9 @@ class TNeuroNet {
   // each NoValue when its magnitude exceeds 100.
   void Compute(std::span<double> Outputs);
   std::vector<double> Compute();
+  // The same pass over input, with the same random draws and results, that writes the input
+  // values and the neurons' outputs and sums into pass instead of the network.
+  void ComputeInto(const TInputAbstract& input, TForwardPass& pass, std::span<double> Outputs) const;
 
   int32_t LayerCount() const { return layerCount_; }
   // Per layer 1..5; 0 for any other layer.

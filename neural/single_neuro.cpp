@@ -1,5 +1,6 @@
 #include "neural/single_neuro.h"
 
+#include <array>
 #include <filesystem>
 
 #include "astro/text_utils.h"
@@ -10,34 +11,35 @@ namespace neural {
 
 namespace {
 
-// Gives the network an input source for one forward pass and takes it back afterwards.
-class TInputScope {
- public:
-  TInputScope(TNeuroNet& net, TInputAbstract& input) : net_(net) { net_.SetInput(&input); }
-  ~TInputScope() { net_.SetInput(nullptr); }
-  TInputScope(const TInputScope&) = delete;
-  TInputScope& operator=(const TInputScope&) = delete;
-
- private:
-  TNeuroNet& net_;
-};
-
 std::string WithExtension(const std::string& fileName, const char* extension) {
   return std::filesystem::path(fileName).replace_extension(extension).string();
+}
+
+std::string NameWithoutFolder(const std::string& fileName) {
+  return std::filesystem::path(fileName).filename().string();
 }
 
 }  // namespace
 
 TSingleNeuro::TSingleNeuro(const std::string& fileName)
-    : name_(std::filesystem::path(fileName).filename().string()), net_(3, nullptr) {
-  const std::string networkFile = WithExtension(fileName, ".NN1");
-  const std::string modelFile = WithExtension(fileName, ".NN2");
-  net_.LoadFromFile(networkFile);
-  events_.LoadFromFile(modelFile, "", 0);
-  if (events_.Count() != net_.LayerSize(1))
-    throw TScorerError("the model " + modelFile + " holds " + std::to_string(events_.Count()) +
-                       " events but the network " + networkFile + " has " + std::to_string(net_.LayerSize(1)) +
-                       " inputs");
+    : name_(NameWithoutFolder(fileName)),
+      net_(ReadScorerNetwork(WithExtension(fileName, ".NN1"))),
+      model_(ReadScorerModel(WithExtension(fileName, ".NN2"))) {
+  CheckFit(fileName);
+}
+
+TSingleNeuro::TSingleNeuro(const std::string& fileName, TScorerFileCache& files)
+    : name_(NameWithoutFolder(fileName)),
+      net_(files.Network(WithExtension(fileName, ".NN1"))),
+      model_(files.Model(WithExtension(fileName, ".NN2"))) {
+  CheckFit(fileName);
+}
+
+void TSingleNeuro::CheckFit(const std::string& fileName) const {
+  if (model_->Events.Count() != net_->LayerSize(1))
+    throw TScorerError("the model " + WithExtension(fileName, ".NN2") + " holds " +
+                       std::to_string(model_->Events.Count()) + " events but the network " +
+                       WithExtension(fileName, ".NN1") + " has " + std::to_string(net_->LayerSize(1)) + " inputs");
 }
 
 void TSingleNeuro::Compute(const std::vector<astro::TPackedPerson>& persons,
@@ -48,14 +50,11 @@ void TSingleNeuro::Compute(const std::vector<astro::TPackedPerson>& persons,
     const astro::TPackedPerson& stored = persons[static_cast<std::size_t>(i)];
     const astro::TBirthDates dates = astro::ParseBirthDateField(stored.Text.view());
     TNatalPerson person(stored, dates.D1, dates.D2, dates.D3);
-    person.ComputeEvents(events_);
-    TNatalPersonInput input(person);
-    double output = 0.0;
-    {
-      const TInputScope scope(net_, input);
-      output = net_.Compute().at(0);
-    }
-    scores_.Add(output * 100.0);
+    person.ComputeEvents(model_->Events, model_->Used);
+    const TNatalPersonInput input(person);
+    std::array<double, 1> output{};
+    net_->ComputeInto(input, pass_, output);
+    scores_.Add(output[0] * 100.0);
     if (count > 1 && progress) progress(astro::ScaleToIntRange(1, 100, 0.0, count - 1, i));
   }
 }

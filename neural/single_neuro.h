@@ -3,6 +3,7 @@
 // name, and the scores, 100 x the network output, of the persons given to it.
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "astro/packed_person.h"
 #include "events/model.h"
 #include "neural/neuro_net.h"
+#include "neural/scorer_files.h"
 
 namespace neural {
 
@@ -27,23 +29,31 @@ class TSingleNeuro {
   // with ".NN2". Throws NetworkFileError or events::TModelFileError when a file cannot be used,
   // and TScorerError when the model's event count is not the network's input count.
   explicit TSingleNeuro(const std::string& fileName);
+  // The same through files, which keeps what it read for later scorers; the effects and errors
+  // are those of reading. Callers hold the calculation lock.
+  TSingleNeuro(const std::string& fileName, TScorerFileCache& files);
 
   // Scores every stored person in order: its second date (the text's second "|" field, at
   // 12:00) gives the compact samples, its events the input flags, and 100 x the network output
   // its entry in Scores, which holds this call's scores only. With more than one person,
-  // progress receives 1..100 after each. Callers hold the calculation lock.
+  // progress receives 1..100 after each. The network and the model stay unchanged, so that
+  // scorers may share them. Callers hold the calculation lock.
   void Compute(const std::vector<astro::TPackedPerson>& persons,
                const std::function<void(int32_t)>& progress = nullptr);
 
   const std::string& Name() const { return name_; }  // the file name without its folder
-  TNeuroNet& Net() { return net_; }
-  const events::TEvList& Events() const { return events_; }
+  const TNeuroNet& Net() const { return *net_; }
+  const events::TEvList& Events() const { return model_->Events; }
   const astro::TDoubleList& Scores() const { return scores_; }
 
  private:
+  // Refuses a network whose input count is not the model's event count.
+  void CheckFit(const std::string& fileName) const;
+
   std::string name_;
-  TNeuroNet net_;
-  events::TEvList events_;
+  std::shared_ptr<const TNeuroNet> net_;
+  std::shared_ptr<const TScorerModel> model_;
+  TForwardPass pass_;
   astro::TDoubleList scores_;
 };
 

@@ -4,8 +4,12 @@
 //   "Calculate!": POST of the whole form with the button, on every connection at once, and on one.
 //
 //   web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]
+//                  [--model-events N]
 // Defaults: 64 connections, 5 seconds per run, server threads = connections + 8, the demo data of
-// the source tree above the build folder, the natal-server of this build.
+// the source tree above the build folder, the natal-server of this build. --model-events N serves
+// a model of N events and a network of N inputs written by tools/make_scale_data into a temporary
+// folder, with the atlas of the data folder. The server's resident size is printed before and
+// after the "Calculate!" runs.
 
 #include <httplib.h>
 #include <signal.h>
@@ -35,6 +39,7 @@ struct Options {
   int threads = 0;
   fs::path dataDir;
   fs::path server;
+  int modelEvents = 0;
 };
 
 // natal-server as a child process; its port once it listens.
@@ -71,6 +76,14 @@ class Server {
     }
   }
   int Port() const { return port_; }
+  // VmRSS of /proc/PID/status, in KiB; 0 when unknown.
+  long ResidentKiB() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -125,6 +138,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--threads") o.threads = std::max(1, std::atoi(v.c_str()));
     else if (a == "--data-dir") o.dataDir = v;
     else if (a == "--server") o.server = v;
+    else if (a == "--model-events") o.modelEvents = std::atoi(v.c_str());
     else return false;
   }
   return argc % 2 == 1;
@@ -135,7 +149,8 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
-    std::fputs("usage: web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]\n",
+    std::fputs("usage: web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]"
+               " [--model-events N]\n",
                stderr);
     return 2;
   }
@@ -145,6 +160,19 @@ int main(int argc, char** argv) {
   if (o.threads == 0) o.threads = o.connections + 8;
   const fs::path hostDir = fs::temp_directory_path() / ("natal-load-" + std::to_string(getpid()));
   fs::create_directories(hostDir);
+  if (o.modelEvents > 0) {
+    const fs::path data = hostDir / "data";
+    fs::create_directories(data);
+    for (const char* atlas : {"towns.ndx", "towns.nd"}) fs::copy_file(o.dataDir / atlas, data / atlas);
+    const std::string command = "'" + (build / "tools" / "make_scale_data").string() + "' '" + data.string() + "' " +
+                                std::to_string(o.modelEvents) + " >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+      std::fprintf(stderr, "web_load_bench: %s failed\n", command.c_str());
+      fs::remove_all(hostDir);
+      return 1;
+    }
+    o.dataDir = data;
+  }
 
   int status = 0;
   {
@@ -183,6 +211,7 @@ int main(int argc, char** argv) {
     const double pages = Rate(connections, o.seconds, page, failures);
     std::printf("pages:        %9.0f requests/s with %d connections (%ld failed)\n", pages, o.connections, failures);
     status |= failures != 0;
+    const long residentBefore = server.ResidentKiB();
     const double calcs = Rate(connections, o.seconds, calculate, failures);
     std::printf("\"Calculate!\": %9.0f requests/s with %d connections (%ld failed)\n", calcs, o.connections, failures);
     status |= failures != 0;
@@ -191,6 +220,9 @@ int main(int argc, char** argv) {
     const double single = Rate(one, o.seconds, calculate, failures);
     std::printf("\"Calculate!\": %9.0f requests/s with 1 connection (%ld failed)\n", single, failures);
     status |= failures != 0;
+    std::printf("model: %s; server resident %ld KiB before the \"Calculate!\" runs, %ld KiB after\n",
+                o.modelEvents > 0 ? (std::to_string(o.modelEvents) + " events").c_str() : o.dataDir.c_str(),
+                residentBefore, server.ResidentKiB());
   }
   fs::remove_all(hostDir);
   return status;

@@ -259,7 +259,7 @@ void TformMain::IWButton1Click() {
     birth.Zone = zone;
     birth.Place = place;
 
-    neural::TSingleNeuro scorer(networkFile.string());
+    neural::TSingleNeuro scorer(networkFile.string(), neural::ScorerFiles());
     std::vector<astro::TPackedPerson> persons(1);
     astro::PackPerson(persons[0], birth);
     persons[0].Text = "";

@@ -104,14 +104,14 @@ void CheckAtlas(const std::filesystem::path& dataDir) {
   }
 }
 
-// The network and the model file read and matched as a click reads them; the process-wide
-// network settings that the reading sets are left as they were.
+// The network and the model file read and matched as a click reads them, and kept for the
+// clicks; the process-wide network settings that the reading sets are left as they were.
 void CheckNetworkAndModel(const std::filesystem::path& dataDir, const std::string& baseName) {
   const std::string file = (dataDir / (baseName + ".NN1")).string();
   astro::CalculationLock lock;
   const neural::TNetworkSettingsGuard settings;
   try {
-    const neural::TSingleNeuro scorer(file);
+    const neural::TSingleNeuro scorer(file, neural::ScorerFiles());
   } catch (const neural::NetworkFileError& e) {
     throw std::runtime_error(std::string("the network file cannot be used: ") + e.what());
   } catch (const events::TModelFileError& e) {
@@ -177,6 +177,10 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
     st.application.reset();
     st.controller.reset();
     astro::ReleaseCharts();
+    {
+      astro::CalculationLock calculation;
+      neural::ScorerFiles().Clear();
+    }
     st.portfolio.Portfolio.clear();
     events::ReleasePlanetaryMetrics();
     WriteStartupError(e.what());
@@ -201,6 +205,10 @@ void ModuleShutdown() {
   st.application.reset();
   st.controller.reset();
   astro::ReleaseCharts();
+  {
+    astro::CalculationLock calculation;
+    neural::ScorerFiles().Clear();
+  }
   st.portfolio.Save(HostProgramDir() / PortfolioFileName);
   st.portfolio.Portfolio.clear();
   events::ReleasePlanetaryMetrics();

@@ -217,6 +217,46 @@ TEST_F(NeuroNetTest, BuildPerceptronDrawsOneWeightPerLinkInOrder) {
   EXPECT_EQ(net.Neuron(3, 1), nullptr);
 }
 
+// A pass into a caller's values draws and gives what a pass on the network gives, and leaves the
+// network as it was: inputs of 0 (jittered), missing and plain with input noise, and a link within
+// the hidden layer that reads the output the network holds (the previous pass's).
+TEST_F(NeuroNetTest, ComputeIntoMatchesComputeAndLeavesTheNetworkUnchanged) {
+  TVectorInput input({0.0, NoValue, 0.7, 1.0});
+  InputNoise = 0.05;
+  TNeuroNet net(3, &input);
+  const std::array<int32_t, 3> sizes = {4, 3, 1}, capacities = {1, 5, 3};
+  net.CreateLayers(sizes, capacities);
+  SeedRandom(11);
+  for (int32_t j = 1; j <= 4; ++j)
+    for (int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(net.AddLink(1, j, 2, i, RandomBetween(-2.0, 2.0)));
+  for (int32_t j = 1; j <= 3; ++j) ASSERT_TRUE(net.AddLink(2, j, 3, 1, RandomBetween(-2.0, 2.0)));
+  ASSERT_TRUE(net.AddLink(2, 3, 2, 1, 0.5));  // hidden 1 reads hidden 3, computed after it
+  net.Neuron(2, 3)->Output = 0.3;
+  const auto values = [&net] {
+    std::vector<double> v;
+    for (int32_t L = 1; L <= 3; ++L)
+      for (int32_t i = 1; i <= net.LayerSize(L); ++i) v.insert(v.end(), {net.Neuron(L, i)->Output, net.Neuron(L, i)->Net});
+    for (int32_t i = 1; i <= 4; ++i) v.push_back(net.Inputs(i));
+    return v;
+  };
+
+  TForwardPass pass;
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    const std::vector<double> before = values();
+    std::array<double, 1> into{};
+    SeedRandom(seed);
+    net.ComputeInto(input, pass, into);
+    const uint64_t after = RandomState();
+    EXPECT_EQ(values(), before) << seed;
+
+    SeedRandom(seed);
+    EXPECT_EQ(net.Compute()[0], into[0]) << seed;
+    EXPECT_EQ(RandomState(), after) << seed;
+    for (int32_t i = 1; i <= 4; ++i) EXPECT_EQ(net.Inputs(i), pass.Inputs[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_EQ(net.Neuron(2, 1)->Net, pass.Net[1][0]) << seed;
+  }
+}
+
 TEST_F(NeuroNetTest, ComputeRefusesAMissingOrOversizedInputSource) {
   TNeuroNet net(3, nullptr);
   EXPECT_THROW(net.Compute(), std::logic_error);

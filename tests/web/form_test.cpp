@@ -19,6 +19,8 @@
 #include "astro/settings.h"
 #include "atlas/atlas_error.h"
 #include "neural/random.h"
+#include "neural/scorer_files.h"
+#include "web/module.h"
 #include "tests/web/process_support.h"
 #include "web/form_main.h"
 #include "web/server_controller.h"
@@ -203,6 +205,48 @@ TEST_F(FormCalculation, AFailedCalculationNamesTheFileAndReleasesTheLock) {
   EXPECT_EQ(broken.IWLabel7.Caption, "kept");
   std::thread other([] { astro::CalculationLock lock; });  // would block while the lock is held
   other.join();
+}
+
+// Clicks read the data folder's network and model once they have settled and then share them;
+// the module's start-up keeps them and its unload drops them.
+TEST_F(FormCalculation, ClicksShareTheFilesReadOnceUntilTheModuleUnloads) {
+  for (const char* file : {"Natal.NN1", "Natal.NN2"}) {  // a fresh clone: wait until they have settled
+    const auto id = neural::IdentityOf((DemoDir() / file).string());
+    ASSERT_TRUE(id);
+    const auto changed = std::chrono::seconds(id->ChangedSeconds) + std::chrono::nanoseconds(id->ChangedNanoseconds);
+    const auto wait = changed + neural::TScorerFileCache::kSettleTime - neural::TScorerFileCache::WallClock();
+    if (wait.count() > 0) std::this_thread::sleep_for(wait + std::chrono::milliseconds(50));
+  }
+  neural::TScorerFileCache& files = neural::ScorerFiles();
+  const auto counts = [&files] {
+    astro::CalculationLock lock;
+    return std::vector<uint64_t>{files.NetworkReads(), files.ModelReads(), files.KeptNetworks(), files.KeptModels()};
+  };
+  Click({});
+  const std::string sentence = form.IWLabel7.Caption;
+  const std::vector<uint64_t> first = counts();
+  EXPECT_EQ(first[2], 1u);
+  EXPECT_EQ(first[3], 1u);
+  for (const char* year : {"1950", "2006"}) {
+    Click({{"IWEdit4", year}});
+    EXPECT_EQ(counts(), first);
+  }
+  EXPECT_EQ(form.IWLabel7.Caption, sentence);
+
+  TempDir host;
+  ASSERT_TRUE(SetModuleSetting("DataDir", DemoDir().string()));
+  ASSERT_TRUE(SetModuleSetting("HostDir", host.path().string()));
+  {
+    astro::CalculationLock lock;
+    files.Clear();
+  }
+  ASSERT_TRUE(ModuleStartup([] { return std::make_unique<TformMain>(DemoDir(), "Natal"); }));
+  EXPECT_EQ(counts()[2], 1u);
+  ModuleShutdown();
+  astro::AllocateCharts();  // the unload released them; the fixture releases them again
+  EXPECT_EQ(counts()[2], 0u);
+  EXPECT_EQ(counts()[3], 0u);
+  ModuleSettings() = {};
 }
 
 // The atlas is looked up in the data folder, or in the current folder when it is not there.

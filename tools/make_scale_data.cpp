@@ -1,0 +1,48 @@
+// Writes a benchmark model and network of N events into a folder:
+//   make_scale_data OUTDIR N [--seed S]
+// OUTDIR/Natal.NN2 holds N event sections, OUTDIR/Natal.NN1 a network of N inputs and 32 hidden
+// neurons, fully linked (tools/scale_data.h). N is 1..12000.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "tools/scale_data.h"
+
+namespace {
+
+template <typename T>
+bool ParseInteger(std::string_view text, T& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+int Usage() {
+  std::fputs("usage: make_scale_data OUTDIR N [--seed S]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 5) return Usage();
+  int32_t events = 0;
+  uint64_t seed = 1;
+  if (!ParseInteger(argv[2], events) || events < 1 || events > 12000) return Usage();
+  if (argc == 5 && (std::string_view(argv[3]) != "--seed" || !ParseInteger(argv[4], seed))) return Usage();
+  try {
+    std::filesystem::create_directories(argv[1]);
+    tools::WriteScaleData(argv[1], "Natal", events, seed);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_scale_data: %s\n", e.what());
+    return 1;
+  }
+  std::printf("%s: Natal.NN2 of %d events, Natal.NN1 of %d inputs and %d hidden neurons\n", argv[1], events, events,
+              tools::kScaleHidden);
+  return 0;
+}
