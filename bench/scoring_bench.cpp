@@ -3,7 +3,7 @@
 // forward pass; with and without a second date in the person's text. PersonOnly is the scoring
 // with the files already read.
 //
-// Click/N: one click at the size of a trained model (tools/scale_data.h, N events and a network
+// Click/N: one click at the size of the demo model (26) and of a trained model (1000, 10000) (tools/scale_data.h, N events and a network
 // of N inputs and 32 hidden neurons, written to a temporary folder when the program starts):
 // uncached (both files read), cached (both files found unchanged) and the evaluation alone (files
 // read before); the ratios of each pair are printed after the table.
@@ -116,9 +116,9 @@ void Click(benchmark::State& state, ClickMode mode) {
                                              : "files already read");
 }
 
-BENCHMARK_CAPTURE(Click, uncached, ClickMode::Uncached)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Click, cached, ClickMode::Cached)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Click, evaluation, ClickMode::Evaluation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, uncached, ClickMode::Uncached)->Arg(26)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, cached, ClickMode::Cached)->Arg(26)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, evaluation, ClickMode::Evaluation)->Arg(26)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The console table, and the times of the runs by name for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -129,7 +129,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
   void PrintRatios() const {
-    for (const char* n : {"1000", "10000"}) {
+    for (const char* n : {"26", "1000", "10000"}) {
       const auto time = [this, n](const char* mode) {
         const auto at = times_.find(std::string("Click/") + mode + "/" + n);
         return at == times_.end() ? 0.0 : at->second;
@@ -150,7 +150,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  for (const int events : {1000, 10000}) {
+  for (const int events : {26, 1000, 10000}) {
     const std::filesystem::path folder = ScaleFolder() / std::to_string(events);
     std::filesystem::create_directories(folder);
     tools::WriteScaleData(folder, "Natal", events);
