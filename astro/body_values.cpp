@@ -9,10 +9,10 @@ namespace astro {
 
 namespace {
 
-// Computes only `object` at t and the place in the scratch chart; null when there is none.
+// Computes only `object` at t and the place in the scratch chart; null for an object beyond 0..39.
 TChartData* ComputeScratch(int object, double t, double longitude, double latitude) {
-  TChartData* chart = Charts[5].get();
-  if (chart == nullptr || object < 0 || object >= ObjectCount) return nullptr;
+  if (object < 0 || object >= ObjectCount) return nullptr;
+  TChartData* chart = &ChartSlot(5);
   chart->ObjectMarks.fill(0);
   chart->ObjectMarks[object] = 1;
   chart->T = t;

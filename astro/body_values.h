@@ -6,8 +6,8 @@
 namespace astro {
 
 // The value of kind `kind` (the kinds of GetChartValue, 0..10) of object 0..39 at moment t and
-// the place; NoValue when the computation gives none, for an object outside 0..39, or when the
-// chart records are not allocated.
+// the place; NoValue when the computation gives none or for an object outside 0..39. Takes the
+// calculation lock; the chart records must exist (ChartSlot).
 double BodyValueAt(int object, int kind, double t, double longitude, double latitude);
 
 // The object's sidereal longitude at moment t and the place; NoValue as for BodyValueAt.

@@ -560,6 +560,9 @@ double DeclinationToLongitude(double t, double hint, double decl) {
   return DeclinationToLongitudeAt(ObliquityOf(TrueObliquity(t)), hint, decl);
 }
 
-double SunMoonDistance(int flag, double t) { return flag != 0 ? MoonPosition(t).Dist : SunPosition(t).Dist; }
+double SunMoonDistance(int flag, double t) {
+  RequireCalculationLock("SunMoonDistance");
+  return flag != 0 ? MoonPosition(t).Dist : SunPosition(t).Dist;
+}
 
 }  // namespace astro

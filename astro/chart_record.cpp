@@ -1,5 +1,10 @@
 #include "astro/chart_record.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "astro/calculation_lock.h"
+
 namespace astro {
 
 const std::array<uint8_t, ObjectCount> IndexToCodeTable = {
@@ -45,6 +50,13 @@ void AllocateCharts() {
 
 void ReleaseCharts() {
   for (auto& chart : Charts) chart.reset();
+}
+
+TChartData& ChartSlot(std::size_t slot) {
+  RequireCalculationLock("ChartSlot");
+  if (slot >= Charts.size() || !Charts[slot])
+    throw std::logic_error("chart slot " + std::to_string(slot) + " used outside start-up to unload");
+  return *Charts[slot];
 }
 
 namespace {

@@ -146,6 +146,9 @@ extern std::array<std::unique_ptr<TChartData>, 6> Charts;
 void AllocateCharts();
 // Frees the six records; at unload.
 void ReleaseCharts();
+// Chart record `slot` (0..5), for a caller that holds the calculation lock. The records exist from
+// start-up to unload: reaching one outside that, or a slot beyond 5, throws std::logic_error.
+TChartData& ChartSlot(std::size_t slot);
 
 // Detached copy of the value arrays of a chart.
 struct TChartValues {

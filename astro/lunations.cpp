@@ -5,6 +5,7 @@
 
 #include "astro/angles.h"
 #include "astro/apparent_positions.h"
+#include "astro/calculation_lock.h"
 #include "astro/checked_math.h"
 #include "astro/coordinates.h"
 #include "astro/no_value.h"
@@ -140,6 +141,7 @@ double RefineNewMoon(double t) {
 }
 
 TNewMoon PrenatalNewMoon(double t) {
+  RequireCalculationLock("PrenatalNewMoon");
   // The new moons n(-2) .. n(1) around t. A refined new moon lies within minutes of its estimate
   // plus Delta-T (the estimate is in dynamical time, the positions' moments in universal time),
   // so one whose estimate lies farther from t than a day plus Delta-T is neither within two hours
@@ -200,6 +202,7 @@ bool SolarEclipseVisible(double t, double latitude, double longitude) {
 }
 
 TSolarEclipses FindSolarEclipses(double t, double latitude, double longitude) {
+  RequireCalculationLock("FindSolarEclipses");
   if (EclipseMode == 0) EclipseSearchLunations = 5000;
   if (EclipseMode == 1) EclipseSearchLunations = 200;
   const int32_t n = EclipseSearchLunations;

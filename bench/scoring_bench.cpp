@@ -150,10 +150,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  for (const int events : {26, 1000, 10000}) {
-    const std::filesystem::path folder = ScaleFolder() / std::to_string(events);
-    std::filesystem::create_directories(folder);
-    tools::WriteScaleData(folder, "Natal", events);
+  {
+    const astro::CalculationLock lock;  // writing a network draws from the generator
+    for (const int events : {26, 1000, 10000}) {
+      const std::filesystem::path folder = ScaleFolder() / std::to_string(events);
+      std::filesystem::create_directories(folder);
+      tools::WriteScaleData(folder, "Natal", events);
+    }
   }
   // Files changed just now are read on every click until they have settled.
   std::this_thread::sleep_for(neural::TScorerFileCache::kSettleTime + std::chrono::milliseconds(100));

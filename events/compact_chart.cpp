@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "astro/angles.h"
+#include "astro/calculation_lock.h"
 #include "astro/chart_driver.h"
 #include "astro/checked_math.h"
 #include "astro/no_value.h"
@@ -43,8 +44,8 @@ double VectorDistance(const TVector& p, const TVector& q) { return Length({p.X -
 
 void FillCompactChart(TCompactChart& sample, const astro::TBirthData& birth, const astro::TObjectMarks& marks,
                       double moment, const astro::TChartData& /*chartRef*/) {
-  if (!astro::Charts[4]) astro::AllocateCharts();
-  astro::TChartData& slot = *astro::Charts[4];
+  astro::RequireCalculationLock("FillCompactChart");
+  astro::TChartData& slot = astro::ChartSlot(4);
   slot.Birth = birth;
   slot.ObjectMarks = marks;
   slot.T = moment;

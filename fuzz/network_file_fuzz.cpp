@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/calculation_lock.h"
 #include "astro/checked_math.h"
 #include "neural/little_endian.h"
 #include "neural/network_file.h"
@@ -37,6 +38,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const astro::CalculationLock lock;  // the generator and the network settings
   neural::TNetworkSettingsGuard settings;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::istringstream stream(bytes);

@@ -1,5 +1,6 @@
 #include "neural/natal_person.h"
 
+#include "astro/calculation_lock.h"
 #include "astro/chart_driver.h"
 #include "astro/settings.h"
 #include "events/model_evaluate.h"
@@ -49,6 +50,7 @@ std::unique_ptr<TNatalSamples> TNatalPerson::ComputeSamples(const events::TEvent
 void TNatalPerson::ComputeEvents(const events::TEvList& model) { ComputeEvents(model, events::UsedObjects(model)); }
 
 void TNatalPerson::ComputeEvents(const events::TEvList& model, const events::TEventObjects& used) {
+  astro::RequireCalculationLock("TNatalPerson::ComputeEvents");
   Events = &model;
   Flags.assign(static_cast<std::size_t>(model.Count()), 0);
   const std::unique_ptr<TNatalSamples> s = ComputeSamples(used);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "astro/calculation_lock.h"
 #include "astro/checked_math.h"
 #include "neural/little_endian.h"
 #include "neural/network_settings.h"
@@ -102,6 +103,7 @@ void CheckCount(TNetworkFileReader& reader, std::string_view name, int32_t value
 }  // namespace
 
 void TNeuroNet::LoadFromStream(std::istream& Stream, const std::string& FileName) {
+  astro::RequireCalculationLock("TNeuroNet::LoadFromStream");  // draws and ActivationKinds
   TNetworkFileReader reader(Stream, FileName);
   try {
     std::array<uint8_t, kNetworkHeaderBytes> header;

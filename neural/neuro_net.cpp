@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "astro/calculation_lock.h"
 #include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "neural/network_settings.h"
@@ -172,6 +173,7 @@ void TNeuroNet::Compute(std::span<double> Outputs) {
 }
 
 void TNeuroNet::ComputeInto(const TInputAbstract& input, TForwardPass& pass, std::span<double> Outputs) const {
+  astro::RequireCalculationLock("TNeuroNet::ComputeInto");
   const int32_t lastSize = LayerSize(layerCount_);
   if (Outputs.size() < static_cast<std::size_t>(lastSize)) throw std::length_error("no room for the network's outputs");
   const int32_t N = input.GetCount();

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "astro/calculation_lock.h"
+
 namespace neural {
 
 namespace {
@@ -19,21 +21,29 @@ uint64_t Mix(uint64_t z) {
 }  // namespace
 
 double Random() {
+  astro::RequireCalculationLock("Random");
   state += kGamma;
   return static_cast<double>(Mix(state) >> 11) * 0x1.0p-53;
 }
 
 double RandomBetween(double Lo, double Hi) { return Lo + Random() * (Hi - Lo); }
 
-void SeedRandom(uint64_t seed) { state = seed; }
+void SeedRandom(uint64_t seed) {
+  astro::RequireCalculationLock("SeedRandom");
+  state = seed;
+}
 
 void Randomize() {
+  astro::RequireCalculationLock("Randomize");
   const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
   state = Mix(static_cast<uint64_t>(ticks));
 }
 
 // Unsigned arithmetic wraps modulo 2^64, as the draws themselves do.
-void SkipRandom(uint64_t count) { state += count * kGamma; }
+void SkipRandom(uint64_t count) {
+  astro::RequireCalculationLock("SkipRandom");
+  state += count * kGamma;
+}
 
 uint64_t RandomState() { return state; }
 

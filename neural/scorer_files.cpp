@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "astro/calculation_lock.h"
 #include "events/model_evaluate.h"
 #include "neural/network_settings.h"
 #include "neural/random.h"
@@ -53,6 +54,7 @@ bool TScorerFileCache::Settled(const TFileIdentity& identity, std::chrono::nanos
 }
 
 std::shared_ptr<const TNeuroNet> TScorerFileCache::Network(const std::string& fileName) {
+  astro::RequireCalculationLock("TScorerFileCache::Network");
   const std::chrono::nanoseconds start = clock_();
   const std::optional<TFileIdentity> before = IdentityOf(fileName);
   if (const auto kept = networks_.find(fileName); kept != networks_.end()) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "astro/calculation_lock.h"
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
 #include "neural/natal_person.h"
@@ -44,6 +45,7 @@ void TSingleNeuro::CheckFit(const std::string& fileName) const {
 
 void TSingleNeuro::Compute(const std::vector<astro::TPackedPerson>& persons,
                            const std::function<void(int32_t)>& progress) {
+  astro::RequireCalculationLock("TSingleNeuro::Compute");
   scores_.Clear();
   const auto count = static_cast<int32_t>(persons.size());
   for (int32_t i = 0; i < count; ++i) {

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/calculation_lock.h"
 #include "events/user_wave.h"
 #include "neural/input_source.h"
 #include "neural/network_file_writer.h"
@@ -259,6 +260,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const astro::CalculationLock lock;  // the generator and the network settings
   std::filesystem::path out;
   uint64_t seed = 2006;
   for (int a = 1; a < argc; ++a) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "astro/calculation_lock.h"
 #include "neural/input_source.h"
 #include "neural/network_file_writer.h"
 #include "neural/neuro_net.h"
@@ -43,6 +44,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const astro::CalculationLock lock;  // the generator and the network settings
   std::string output;
   int32_t inputs = 0, hidden = 0;
   uint64_t seed = 1;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "astro/calculation_lock.h"
 #include "tools/scale_data.h"
 
 namespace {
@@ -30,6 +31,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const astro::CalculationLock lock;  // the generator and the network settings
   if (argc != 3 && argc != 5) return Usage();
   int32_t events = 0;
   uint64_t seed = 1;

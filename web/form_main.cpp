@@ -246,7 +246,7 @@ void TformMain::IWButton1Click() {
   double score = 0.0;
   try {
     astro::CalculationLock lock;
-    astro::TBirthData& birth = astro::Charts[0]->Birth;
+    astro::TBirthData& birth = astro::ChartSlot(0).Birth;
     birth.Year = year;
     birth.Month = month;
     birth.Day = day;

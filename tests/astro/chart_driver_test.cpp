@@ -326,6 +326,7 @@ TEST_F(ChartDriver, RecalcChartResetsOnlyItsOneStepLaterArrays) {
 }
 
 TEST_F(ChartDriver, PrenatalNewMoonAndEclipseObjects) {
+  const CalculationLock held;
   SettingGuard<uint8_t> global(EclipseMode, 1);
   TChartData chart = ChartOf({2017, 8, 1, 12.0, 0.0, 45.0, 7.0});
   Mark(chart, {ObjPrevEclipse, ObjNextEclipse, ObjPrenatalNewMoon});
@@ -483,6 +484,7 @@ TEST(DeclinationToLongitude, SideReflectionAndLimits) {
 }
 
 TEST(SunMoonDistance, AgreesWithTheLibrary) {
+  const CalculationLock held;
   swe_set_ephe_path(const_cast<char*>(kDataFolder));
   for (double t : {0.1, 0.55, 0.98, 1.3}) {
     // Tolerances: the Sun's series radius 2e-5 AU; the Moon's 1e-6 AU (150 km).

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "astro/calculation_lock.h"
+#include "astro/chart_driver.h"
 
 namespace astro {
 namespace {
@@ -250,6 +252,50 @@ TEST(CalculationLock, IsReentrantAndExcludesOtherThreads) {
     EXPECT_FALSE(otherThreadAcquires());  // still held by the outer holder
   }
   EXPECT_TRUE(otherThreadAcquires());
+}
+
+TEST(CalculationLock, KnowsItsOwnerThroughNestedHolders) {
+  auto otherThreadHolds = [] {
+    bool held = true;
+    std::thread([&] { held = CalculationLockHeld(); }).join();
+    return held;
+  };
+  EXPECT_FALSE(CalculationLockHeld());
+  {
+    CalculationLock outer;
+    {
+      CalculationLock inner;
+      EXPECT_TRUE(CalculationLockHeld());
+      EXPECT_FALSE(otherThreadHolds());
+    }
+    EXPECT_TRUE(CalculationLockHeld());  // the outer holder still owns it
+  }
+  EXPECT_FALSE(CalculationLockHeld());
+}
+
+TEST(CalculationLockDeathTest, ARoutineThatNeedsTheLockStopsTheProcessWithoutIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(SunMoonDistance(0, 1.0), "SunMoonDistance runs without the calculation lock");
+  EXPECT_DEATH(ChartSlot(0), "ChartSlot runs without the calculation lock");
+  // Held by this thread, the lock does not cover another one.
+  EXPECT_DEATH(
+      {
+        CalculationLock held;
+        std::thread([] { SunMoonDistance(1, 1.0); }).join();
+      },
+      "SunMoonDistance runs without the calculation lock");
+}
+
+TEST(ChartSlot, SlotsExistFromStartUpToUnload) {
+  const CalculationLock held;
+  ReleaseCharts();
+  EXPECT_THROW(ChartSlot(0), std::logic_error);
+  AllocateCharts();
+  ChartSlot(4).T = 1.25;
+  EXPECT_EQ(Charts[4]->T, 1.25);
+  EXPECT_THROW(ChartSlot(6), std::logic_error);
+  ReleaseCharts();
+  EXPECT_THROW(ChartSlot(4), std::logic_error);
 }
 
 }  // namespace

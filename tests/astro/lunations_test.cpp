@@ -10,6 +10,7 @@
 #include "astro/no_value.h"
 #include "astro/settings.h"
 #include "astro/time_scales.h"
+#include "tests/support/held_calculation_lock.h"
 
 namespace astro {
 namespace {

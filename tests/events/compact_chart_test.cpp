@@ -9,6 +9,7 @@
 #include "astro/no_value.h"
 #include "astro/real6.h"
 #include "astro/time_scales.h"
+#include "tests/support/chart_slots.h"
 
 namespace events {
 namespace {
@@ -52,6 +53,7 @@ TEST(CompactChart, ClearedSampleReadsNoValueEverywhere) {
 
 TEST(CompactChart, FilledSampleHoldsTheChartOfItsMoment) {
   astro::CalculationLock lock;
+  const testkit::TChartSlots slots;
   const double moment = astro::DateToCenturies(1990, 12, 24, 12.0);
   astro::TBirthData place;  // latitude 0, longitude 0, zone 0
   astro::TChartData full;
@@ -86,6 +88,7 @@ TEST(CompactChart, FilledSampleHoldsTheChartOfItsMoment) {
 
 TEST(CompactChart, SunOnlyMarksLeaveThePlanetsAndCuspsMissing) {
   astro::CalculationLock lock;
+  const testkit::TChartSlots slots;
   astro::TChartData marks;
   astro::SetObjectMarks(marks, {0}, {});
   TCompactChart sample;

@@ -18,6 +18,7 @@
 #include "neural/random.h"
 #include "tests/neural/temp_dir.h"
 #include "tests/neural/vector_input.h"
+#include "tests/support/held_calculation_lock.h"
 
 namespace neural {
 namespace {

@@ -13,6 +13,7 @@
 #include "neural/network_settings.h"
 #include "neural/random.h"
 #include "tests/neural/vector_input.h"
+#include "tests/support/held_calculation_lock.h"
 
 namespace neural {
 namespace {

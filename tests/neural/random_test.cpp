@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/held_calculation_lock.h"
+
 namespace neural {
 namespace {
 

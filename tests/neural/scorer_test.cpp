@@ -25,6 +25,7 @@
 #include "neural/network_settings.h"
 #include "neural/random.h"
 #include "temp_dir.h"
+#include "tests/support/chart_slots.h"
 
 namespace neural {
 namespace {
@@ -63,6 +64,7 @@ class Road : public ::testing::Test {
   void SetUp() override { swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe/")); }
 
   astro::CalculationLock lock_;
+  testkit::TChartSlots slots_;
   astro::SettingGuard<uint8_t> houses_{astro::HouseSystem, 0};
   astro::SettingGuard<uint8_t> topocentric_{astro::Topocentric, 0};
   TNetworkSettingsGuard networkSettings_;
