@@ -27,9 +27,10 @@ struct NatalControlBlock {
   void (*WriteStatus)(void* context, int status);
   void (*AddHeader)(void* context, const char* name, const char* value);
   void (*WriteBody)(void* context, const char* data, size_t length);
+  const char* ClientAddress;  // the visitor's IP address (the socket's peer or a trusted proxy's word)
 };
 
-inline constexpr uint32_t NatalInterfaceVersion = 1;
+inline constexpr uint32_t NatalInterfaceVersion = 2;
 inline constexpr uint32_t NatalRequestDone = 1;
 inline constexpr uint32_t NatalRequestError = 4;
 

@@ -142,6 +142,8 @@ bool SetModuleSetting(const std::string& name, const std::string& value) {
     s.SweepPeriod = std::chrono::seconds(n);
   else if (name == "MaxSessions" && ParseCount(value, 100000000, n) && n > 0)
     s.MaxSessions = static_cast<std::size_t>(n);
+  else if (name == "MaxSessionsPerAddress" && ParseCount(value, 100000000, n) && n > 0)
+    s.MaxSessionsPerAddress = static_cast<std::size_t>(n);
   else return false;
   return true;
 }
@@ -172,6 +174,7 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
     options.SessionTimeout = s.SessionTimeout;
     options.SweepPeriod = s.SweepPeriod;
     options.MaxSessions = s.MaxSessions;
+    options.MaxSessionsPerAddress = s.MaxSessionsPerAddress;
     st.application = std::make_unique<TIWApplication>(*st.controller, std::move(make_form), options);
   } catch (const std::exception& e) {
     st.application.reset();

@@ -110,6 +110,12 @@ async function main() {
     const page = await browser.newPage({ viewport: { width: 760, height: 460 }, ignoreHTTPSErrors: givenUrl !== null });
     const alerts = [];
     page.on('dialog', async (d) => { alerts.push(d.message()); await d.dismiss(); });
+    // The page's own scripts and styles must satisfy its Content-Security-Policy.
+    const violations = [];
+    page.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) violations.push(m.text()); });
+    await page.exposeFunction('natalViolation', (v) => violations.push(v));
+    await page.addInitScript(() => document.addEventListener('securitypolicyviolation',
+        (e) => window.natalViolation(`${e.violatedDirective} ${e.blockedURI}`)));
 
     await page.goto(url, { waitUntil: 'load' });
     check(/\/EXEC\/[0-9a-f]{32}$/.test(page.url()), `the session is in the URL (${page.url()})`);
@@ -155,6 +161,7 @@ async function main() {
 
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#IWButton1')]);
     check(await page.textContent('#IWLabel7') === sentence, 'a second click gives the same sentence');
+    check(violations.length === 0, `no Content-Security-Policy violation (${violations.join('; ')})`);
     await page.screenshot({ path: screenshot, fullPage: true });
     console.log(`screenshot: ${screenshot}`);
   } finally {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "web/platform/content_hash.h"
 #include "web/platform/free_memory.h"
 #include "web/platform/text_encoding.h"
 #include "web/platform/url_encoding.h"
@@ -15,7 +16,13 @@ namespace web {
 namespace {
 
 constexpr const char* kPageScript =
-    "function natalSubmit(n){var f=document.forms[0];f.IW_TRIGGER.value=n;f.submit();}";
+    "function natalSubmit(n){var f=document.forms[0];f.IW_TRIGGER.value=n;f.submit();}"
+    "document.addEventListener('DOMContentLoaded',function(){"
+    "document.querySelectorAll('select[data-submit]').forEach(function(s){"
+    "s.addEventListener('change',function(){natalSubmit(s.name);});});});";
+
+// Pages without script or style: nothing is loaded, nothing may frame them, forms post home.
+constexpr const char* kPlainPolicy = "default-src 'none'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
 void Log(const std::string& line) { std::fprintf(stderr, "natal: %s\n", line.c_str()); }
 
@@ -42,6 +49,16 @@ void AddPageHeaders(THttpResponse& r) {
   r.Headers.emplace_back("Content-Type", "text/html; charset=utf-8");
   r.Headers.emplace_back("Cache-Control", "no-store");
   r.Headers.emplace_back("Referrer-Policy", "no-referrer");
+  r.Headers.emplace_back("Content-Security-Policy", kPlainPolicy);
+}
+
+void SetPolicy(THttpResponse& r, std::string policy) {
+  for (auto& [name, value] : r.Headers)
+    if (name == "Content-Security-Policy") {
+      value = std::move(policy);
+      return;
+    }
+  r.Headers.emplace_back("Content-Security-Policy", std::move(policy));
 }
 
 }  // namespace
@@ -80,6 +97,7 @@ std::chrono::milliseconds TIWApplication::Timeout() const {
 
 void TIWApplication::ExpiryLoop(std::stop_token stop) {
   while (!stop.stop_requested()) {
+    next_sweep_ = std::chrono::steady_clock::now() + options_.SweepPeriod;
     {
       std::unique_lock lock(expiry_mutex_);
       expiry_wake_.wait_for(lock, stop, options_.SweepPeriod, [] { return false; });
@@ -111,8 +129,9 @@ void TIWApplication::Sweep() {
     for (auto it = sessions_.begin(); it != sessions_.end();) {
       TIWSession& s = *it->second;
       if (s.mutex_.try_lock()) {
-        if (now - s.last_use_ >= Timeout()) {
+        if (now - s.last_use_.load() >= Timeout()) {
           idle.push_back(it->second);
+          Forget(s);
           it = sessions_.erase(it);
           continue;  // stays locked until ended below
         }
@@ -143,6 +162,7 @@ void TIWApplication::Stop() {
     std::lock_guard lock(table_mutex_);
     stopped_ = true;
     all.swap(sessions_);
+    sessions_per_address_.clear();
   }
   for (auto& [id, s] : all) {
     std::lock_guard lock(s->mutex_);
@@ -184,7 +204,7 @@ THttpResponse TIWApplication::Handle(const THttpRequest& request) {
   if (request.Body.size() > options_.MaxBodyBytes) return Short(413, "Too large", "The request is too large.");
   const std::vector<std::string> parts = SplitPath(request.Path);
   if (parts.empty() || (parts.size() == 1 && UpperAscii(parts[0]) == UpperAscii(controller_.AppName)))
-    return NewSession();
+    return NewSession(request.ClientAddress);
   if (UpperAscii(parts[0]) != UpperAscii(controller_.ExecCmd)) return Short(404, "Not found", "There is no such page.");
   if (parts.size() != 2 || !IsSessionId(parts[1])) return ExpiredPage();
   const std::shared_ptr<TIWSession> session = Find(parts[1]);
@@ -197,16 +217,44 @@ THttpResponse TIWApplication::Handle(const THttpRequest& request) {
   return r;
 }
 
-THttpResponse TIWApplication::NewSession() {
+void TIWApplication::Forget(const TIWSession& session) {
+  const auto it = sessions_per_address_.find(session.address_);
+  if (it != sessions_per_address_.end() && --it->second == 0) sessions_per_address_.erase(it);
+}
+
+bool TIWApplication::Fits(const std::string& address) const {
+  if (sessions_.size() >= options_.MaxSessions) return false;
+  const auto it = sessions_per_address_.find(address);
+  return it == sessions_per_address_.end() || it->second < options_.MaxSessionsPerAddress;
+}
+
+THttpResponse TIWApplication::Busy(const std::string* address) const {
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  auto earliest = steady_clock::time_point::max();
+  for (const auto& [id, s] : sessions_)
+    if (!address || s->address_ == *address) earliest = std::min(earliest, s->last_use_.load());
+  // The first slot frees at the first sweep at or after the oldest session's expiry.
+  auto frees = now + Timeout();
+  if (earliest != steady_clock::time_point::max()) {
+    const auto expiry = earliest + Timeout();
+    const auto period = duration_cast<steady_clock::duration>(options_.SweepPeriod);
+    frees = std::max(next_sweep_.load(), now);
+    if (expiry > frees && period.count() > 0) frees += ((expiry - frees + period - steady_clock::duration(1)) / period) * period;
+  }
+  const auto seconds = std::max<long long>(1, duration_cast<milliseconds>(frees - now).count() / 1000 + 1);
+  THttpResponse r = Short(503, "Busy", "Too many visitors at the moment; please try again later.");
+  r.Headers.emplace_back("Retry-After", std::to_string(seconds));
+  return r;
+}
+
+THttpResponse TIWApplication::NewSession(const std::string& address) {
   std::shared_ptr<TIWSession> session(new TIWSession(NewSessionId()));
+  session->address_ = address;
   {
     std::lock_guard lock(table_mutex_);
     if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
-    if (sessions_.size() >= options_.MaxSessions) {
-      THttpResponse r = Short(503, "Busy", "Too many visitors at the moment; please try again later.");
-      r.Headers.emplace_back("Retry-After", "10");
-      return r;
-    }
+    if (!Fits(address)) return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &address);
   }
   std::lock_guard session_lock(session->mutex_);
   try {
@@ -223,17 +271,20 @@ THttpResponse TIWApplication::NewSession() {
   session->last_use_ = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(table_mutex_);
-    if (stopped_ || sessions_.size() >= options_.MaxSessions) {
+    if (stopped_ || !Fits(address)) {
       EndSession(*session);
-      return Short(503, "Busy", "Too many visitors at the moment; please try again later.");
+      if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
+      return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &address);
     }
     sessions_.emplace(session->Id(), session);
+    ++sessions_per_address_[address];
   }
   THttpResponse r;
   r.Status = 303;
   r.Headers.emplace_back("Location", "/" + controller_.ExecCmd + "/" + session->Id());
   r.Headers.emplace_back("Cache-Control", "no-store");
   r.Headers.emplace_back("Referrer-Policy", "no-referrer");
+  r.Headers.emplace_back("Content-Security-Policy", kPlainPolicy);
   return r;
 }
 
@@ -266,24 +317,35 @@ THttpResponse TIWApplication::Serve(TIWSession& session, const THttpRequest& req
 }
 
 THttpResponse TIWApplication::Page(TIWSession& session, const std::string& alert) const {
+  static const std::string script_source = CspHashSource(kPageScript);
   const TIWAppForm& form = *session.form_;
   THttpResponse r;
   AddPageHeaders(r);
+  std::string style = "body{margin:0;font-family:Arial,Helvetica,sans-serif}\n#" + form.Name +
+                      "{position:relative;width:" + std::to_string(form.Width) + "px;height:" +
+                      std::to_string(form.Height) + "px}\n";
+  for (const TIWControl* c : form.Controls()) style += c->StyleRule() + "\n";
+  std::string policy = "default-src 'none'; script-src " + script_source;
   std::string& h = r.Body;
   h.reserve(16384);
   h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
        HtmlEscape(form.Title.empty() ? controller_.AppName : form.Title) + "</title>\n";
-  h += "<style>body{margin:0;font-family:Arial,Helvetica,sans-serif}</style>\n<script>";
+  h += "<style>" + style + "</style>\n<script>";
   h += kPageScript;
   h += "</script>\n</head><body>\n";
   h += "<form id=\"" + HtmlEscape(form.Name) + "\" method=\"post\" action=\"/" + HtmlEscape(controller_.ExecCmd) +
-       "/" + session.Id() + "\" autocomplete=\"off\" style=\"position:relative;width:" +
-       std::to_string(form.Width) + "px;height:" + std::to_string(form.Height) + "px\">\n";
+       "/" + session.Id() + "\" autocomplete=\"off\">\n";
   h += "<input type=\"hidden\" name=\"IW_TRIGGER\" value=\"\">\n";
   for (const TIWControl* c : form.Controls()) c->Render(h);
   h += "</form>\n";
-  if (!alert.empty()) h += "<script>alert(\"" + JsStringEscape(alert) + "\");</script>\n";
+  if (!alert.empty()) {
+    const std::string call = "alert(\"" + JsStringEscape(alert) + "\");";
+    h += "<script>" + call + "</script>\n";
+    policy += " " + CspHashSource(call);
+  }
   h += "</body></html>\n";
+  policy += "; style-src " + CspHashSource(style) + "; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+  SetPolicy(r, std::move(policy));
   return r;
 }
 

@@ -3,6 +3,7 @@
 // URL, posted-value transfer, dispatch to the submitting control's handler, page rendering,
 // alerts for failed handlers, and the expiry of idle sessions.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -75,7 +76,9 @@ class TIWSession {
   std::string id_;
   std::mutex mutex_;  // held for the whole of one request: a session's requests never overlap
   std::unique_ptr<TIWAppForm> form_;
-  std::chrono::steady_clock::time_point last_use_;
+  std::string address_;  // the client address that opened it
+  // Read without the session's mutex when a refusal says when a slot frees.
+  std::atomic<std::chrono::steady_clock::time_point> last_use_{};
   bool ended_ = false;
 };
 
@@ -84,6 +87,7 @@ struct THttpRequest {
   std::string Path;
   std::string Query;
   std::string Body;
+  std::string ClientAddress = {};  // the visitor's address as the host determined it
 };
 
 struct THttpResponse {
@@ -96,6 +100,9 @@ struct TApplicationOptions {
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's SessionTimeout minutes
   std::chrono::milliseconds SweepPeriod{60000};
   std::size_t MaxSessions = 10000;
+  // Live sessions one client address may hold. Hundreds of visitors behind one carrier-grade NAT
+  // address each hold one or two sessions; one address alone takes at most a tenth of the table.
+  std::size_t MaxSessionsPerAddress = 1000;
   std::size_t MaxBodyBytes = 64 * 1024;
 };
 
@@ -120,7 +127,13 @@ class TIWApplication {
   std::size_t SessionCount() const;
 
  private:
-  THttpResponse NewSession();
+  THttpResponse NewSession(const std::string& address);
+  // The 503 of a full table (or of the address's share), with the seconds until the sweep that
+  // frees the first slot; the caller holds table_mutex_.
+  THttpResponse Busy(const std::string* address) const;
+  // Whether a new session of the address fits; the caller holds table_mutex_.
+  bool Fits(const std::string& address) const;
+  void Forget(const TIWSession& session);  // the caller holds table_mutex_
   THttpResponse Serve(TIWSession& session, const THttpRequest& request, bool post);
   THttpResponse Page(TIWSession& session, const std::string& alert) const;
   THttpResponse ExpiredPage() const;
@@ -135,7 +148,9 @@ class TIWApplication {
   TApplicationOptions options_;
   mutable std::mutex table_mutex_;
   std::map<std::string, std::shared_ptr<TIWSession>> sessions_;
+  std::map<std::string, std::size_t> sessions_per_address_;
   bool stopped_ = false;
+  std::atomic<std::chrono::steady_clock::time_point> next_sweep_{};
   std::mutex expiry_mutex_;
   std::condition_variable_any expiry_wake_;
   std::jthread expiry_thread_;

@@ -38,12 +38,13 @@ std::string TIWControl::Style() const {
   return s;
 }
 
+std::string TIWControl::StyleRule() const { return "#" + Name + "{" + Style() + ExtraStyle() + "}"; }
+
 void TIWEdit::TakePostedValue(std::string_view value) { Text = RepairUtf8(Utf8Prefix(value, MaxLength)); }
 
 void TIWEdit::Render(std::string& html) const {
   html += "<input type=\"text\" class=\"iwedit\" id=\"" + HtmlEscape(Name) + "\" name=\"" + HtmlEscape(Name) +
-          "\" value=\"" + HtmlEscape(Text) + "\" maxlength=\"" + std::to_string(MaxLength) + "\" style=\"" +
-          Style() + "box-sizing:border-box;\">\n";
+          "\" value=\"" + HtmlEscape(Text) + "\" maxlength=\"" + std::to_string(MaxLength) + "\">\n";
 }
 
 void TIWComboBox::TakePostedValue(std::string_view value) {
@@ -58,9 +59,8 @@ bool TIWComboBox::Fire() {
 }
 
 void TIWComboBox::Render(std::string& html) const {
-  html += "<select class=\"iwcombo\" id=\"" + HtmlEscape(Name) + "\" name=\"" + HtmlEscape(Name) + "\" style=\"" +
-          Style() + "\"";
-  if (OnChange) html += " onchange=\"natalSubmit('" + HtmlEscape(JsStringEscape(Name)) + "')\"";
+  html += "<select class=\"iwcombo\" id=\"" + HtmlEscape(Name) + "\" name=\"" + HtmlEscape(Name) + "\"";
+  if (OnChange) html += " data-submit";
   html += ">\n";
   if (!HasSelection() || !RequireSelection)
     html += "<option value=\"-1\"" + std::string(HasSelection() ? "" : " selected") + ">" +
@@ -80,23 +80,22 @@ bool TIWButton::Fire() {
 
 void TIWButton::Render(std::string& html) const {
   html += "<button type=\"submit\" class=\"iwbutton\" id=\"" + HtmlEscape(Name) + "\" name=\"IW_ACTION\" value=\"" +
-          HtmlEscape(Name) + "\" title=\"" + HtmlEscape(Hint) + "\" style=\"" + Style() + "\">" +
+          HtmlEscape(Name) + "\" title=\"" + HtmlEscape(Hint) + "\">" +
           HtmlEscape(Caption) + "</button>\n";
 }
 
 void TIWLabel::Render(std::string& html) const {
-  html += "<span class=\"iwlabel\" id=\"" + HtmlEscape(Name) + "\" style=\"" + Style() + "white-space:pre;\">" +
+  html += "<span class=\"iwlabel\" id=\"" + HtmlEscape(Name) + "\">" +
           HtmlEscape(Caption) + "</span>\n";
 }
 
 void TIWRectangle::Render(std::string& html) const {
-  html += "<div class=\"iwrect\" id=\"" + HtmlEscape(Name) + "\" style=\"" + Style() + "text-align:center;\">" +
+  html += "<div class=\"iwrect\" id=\"" + HtmlEscape(Name) + "\">" +
           HtmlEscape(Text) + "</div>\n";
 }
 
 void TIWURL::Render(std::string& html) const {
-  html += "<a class=\"iwurl\" id=\"" + HtmlEscape(Name) + "\" href=\"" + HtmlEscape(URL) + "\" style=\"" +
-          Style() + "\">" + HtmlEscape(Text) + "</a>\n";
+  html += "<a class=\"iwurl\" id=\"" + HtmlEscape(Name) + "\" href=\"" + HtmlEscape(URL) + "\">" + HtmlEscape(Text) + "</a>\n";
 }
 
 }  // namespace web

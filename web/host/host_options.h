@@ -1,0 +1,43 @@
+#pragma once
+// The command line of natal-server: where it listens, its thread counts, the limits its HTTP
+// layer enforces, the proxies it trusts, and the settings it hands to the module.
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct Limits {
+  std::chrono::milliseconds HeadTimeout{10000};       // the whole request head, from its start
+  std::chrono::milliseconds BodyTimeout{10000};       // the whole body, from the end of the head
+  std::chrono::milliseconds KeepAliveTimeout{15000};  // idle between requests
+  std::chrono::milliseconds WriteTimeout{10000};      // one whole response
+  std::chrono::milliseconds Grace{5000};              // for requests in progress at shutdown
+  std::size_t MaxHeadBytes = 16 * 1024;
+  std::size_t MaxHeaderFields = 100;
+  std::size_t MaxBodyBytes = 64 * 1024;
+  std::size_t MaxConnections = 10000;
+  // Browsers open up to six connections per site; a few hundred visitors behind one carrier-grade
+  // NAT address stay under this most of the time, and a single address holds a twentieth of all.
+  std::size_t MaxConnectionsPerAddress = 512;
+};
+
+struct Options {
+  std::string Bind = "127.0.0.1";
+  int Port = 8080;
+  int Threads = 0;    // workers that run the module; 0: max(8, 2 x cores)
+  int IoThreads = 0;  // threads that read and write sockets; 0: 2
+  std::string Module;
+  Limits Limit;
+  std::vector<std::string> TrustedProxies;
+  std::vector<std::pair<std::string, std::string>> Settings;  // passed to the module
+};
+
+void PrintUsage();
+// Reads the command line; false (with a message on stderr) when it is not understood.
+bool ParseOptions(int argc, char** argv, Options& options);
+
+}  // namespace host
