@@ -128,6 +128,7 @@ using State = HttpServer::State;
 struct Exchange {
   std::string method, path, query, headers, body, client;
   http::response<http::string_body> response;
+  std::string wire;  // the response as written
 };
 
 void WriteStatus(void* context, int status) {
@@ -150,7 +151,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
         peer_(std::move(peer)) {}
 
   // Reads the first request; its head deadline runs from the accept.
-  void Start() { ReadHead(); }
+  void Start() {
+    error_code ignored;
+    socket_.non_blocking(true, ignored);  // a worker's write never waits for the client
+    ReadHead();
+  }
 
   // At shutdown: a connection that waits for a request ends now, one in the middle of a request
   // ends after its answer.
@@ -310,10 +315,29 @@ class Connection : public std::enable_shared_from_this<Connection> {
         x.response.set(http::field::content_type, "text/plain");
         x.response.body() = "Internal error\n";
       }
-      asio::post(self->socket_.get_executor(), [self, exchange] {
+      // Written from here while the socket's buffer takes it (nearly always): the answer does not
+      // wait for an I/O thread. What does not fit is written by the connection's strand.
+      self->close_after_ = !self->keep_alive_ || self->server_->stopping;
+      self->Finish(x.response);
+      x.wire = Serialize(x.response, self->head_request_);
+      std::size_t written = 0;
+      {
+        std::lock_guard lock(self->socket_mutex_);
+        error_code ec;
+        while (!self->closing_ && !ec && written < x.wire.size())
+          written += self->socket_.write_some(asio::buffer(x.wire.data() + written, x.wire.size() - written), ec);
+      }
+      asio::post(self->socket_.get_executor(), [self, exchange, written] {
         if (self->phase_ != Phase::Work) return;
-        self->response_ = std::move(exchange->response);
-        self->Write(false);
+        if (written == exchange->wire.size()) return self->AfterWrite();
+        self->phase_ = Phase::Write;
+        self->Arm(self->limit().WriteTimeout);
+        asio::async_write(self->socket_, asio::buffer(exchange->wire.data() + written, exchange->wire.size() - written),
+                          [self, exchange](error_code ec, std::size_t) {
+                            if (self->phase_ != Phase::Write) return;
+                            if (ec || self->timed_out_) return self->Close();
+                            self->AfterWrite();
+                          });
       });
     });
   }
@@ -329,30 +353,48 @@ class Connection : public std::enable_shared_from_this<Connection> {
     version_ = 11;
     head_request_ = false;
     parser_.reset();
-    Write(true);
-  }
-
-  void Write(bool close) {
-    close_after_ = close || !keep_alive_ || server_->stopping;
-    response_.version(version_ == 10 ? 10 : 11);
-    AddSecurityHeaders(response_);
-    response_.keep_alive(!close_after_);
-    if (head_request_) {
-      const std::size_t length = response_.body().size();
-      response_.body().clear();
-      response_.content_length(length);
-    } else {
-      response_.prepare_payload();
-    }
+    close_after_ = true;
+    Finish(response_);
     phase_ = Phase::Write;
     Arm(limit().WriteTimeout);
     http::async_write(socket_, response_, [self = shared_from_this()](error_code ec, std::size_t) {
       if (self->phase_ != Phase::Write) return;
       self->response_ = {};
       if (ec || self->timed_out_) return self->Close();
-      if (self->close_after_) return self->Linger();
-      self->WaitForRequest();
+      self->AfterWrite();
     });
+  }
+
+  // The version, the security headers, keep-alive and the length of an answer.
+  void Finish(http::response<http::string_body>& r) const {
+    r.version(version_ == 10 ? 10 : 11);
+    AddSecurityHeaders(r);
+    r.keep_alive(!close_after_);
+    r.content_length(r.body().size());
+  }
+
+  static std::string Serialize(const http::response<http::string_body>& r, bool head_request) {
+    std::string out;
+    out.reserve(512 + (head_request ? 0 : r.body().size()));
+    out += r.version() == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    out += std::to_string(r.result_int());
+    out += ' ';
+    out += r.reason();
+    out += "\r\n";
+    for (const auto& f : r) {
+      out += f.name_string();
+      out += ": ";
+      out += f.value();
+      out += "\r\n";
+    }
+    out += "\r\n";
+    if (!head_request) out += r.body();
+    return out;
+  }
+
+  void AfterWrite() {
+    if (close_after_) return Linger();
+    WaitForRequest();
   }
 
   // After a last answer: the sending half is shut and what the client still sends is read and
@@ -378,6 +420,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     phase_ = Phase::Closed;
     Disarm();
     error_code ignored;
+    std::lock_guard lock(socket_mutex_);
+    closing_ = true;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     parser_.reset();
@@ -400,6 +444,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool close_after_ = false;
   unsigned version_ = 11;
   std::array<char, 4096> scratch_{};
+  std::mutex socket_mutex_;  // a worker's write against a close at shutdown
+  bool closing_ = false;     // under socket_mutex_
 };
 
 }  // namespace
