@@ -424,8 +424,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     closing_ = true;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    parser_.reset();
-    response_ = {};
+    // The parser and the response stay: an operation still pending on them ends with the close.
     server_->Unregister(this, peer_);
   }
 
