@@ -433,6 +433,8 @@ std::vector<std::string> HostArgs(const Options& o, const fs::path& hostDir) {
   if (o.sessionTimeout > 0) args.insert(args.end(), {"--session-timeout", std::to_string(o.sessionTimeout)});
   if (o.sweepPeriod > 0) args.insert(args.end(), {"--sweep-period", std::to_string(o.sweepPeriod)});
   if (o.flood) args.insert(args.end(), {"--max-sessions", std::to_string(o.maxSessions)});
+  // The browsers stand for visitors of many addresses, but all connect from loopback.
+  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.flood ? o.maxSessions : 10000)});
   return args;
 }
 
