@@ -5,7 +5,7 @@
 //
 //   web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]
 //                  [--model-events N]
-// Defaults: 64 connections, 5 seconds per run, server threads = connections + 8, the demo data of
+// Defaults: 64 connections, 5 seconds per run, the server's own number of workers, the demo data of
 // the source tree above the build folder, the natal-server of this build. --model-events N serves
 // a model of N events and a network of N inputs written by tools/make_scale_data into a temporary
 // folder, with the atlas of the data folder. The server's resident size is printed before and
@@ -46,8 +46,9 @@ struct Options {
 class Server {
  public:
   Server(const Options& o, const fs::path& hostDir) {
-    std::vector<std::string> args = {o.server.string(), "--port", "0", "--threads", std::to_string(o.threads),
-                                     "--data-dir", o.dataDir.string(), "--host-dir", hostDir.string()};
+    std::vector<std::string> args = {o.server.string(), "--port", "0", "--data-dir", o.dataDir.string(),
+                                     "--host-dir", hostDir.string()};
+    if (o.threads > 0) args.insert(args.end(), {"--threads", std::to_string(o.threads)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -157,7 +158,6 @@ int main(int argc, char** argv) {
   const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
   if (o.server.empty()) o.server = build / "web" / "host" / "natal-server";
   if (o.dataDir.empty()) o.dataDir = build.parent_path() / "data" / "demo";
-  if (o.threads == 0) o.threads = o.connections + 8;
   const fs::path hostDir = fs::temp_directory_path() / ("natal-load-" + std::to_string(getpid()));
   fs::create_directories(hostDir);
   if (o.modelEvents > 0) {
@@ -205,7 +205,10 @@ int main(int argc, char** argv) {
     };
 
     std::printf("machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(), CpuModel().c_str());
-    std::printf("server: %d worker threads; %d connections, %.1f s per run\n", o.threads, o.connections, o.seconds);
+    if (o.threads > 0)
+      std::printf("server: %d worker threads; %d connections, %.1f s per run\n", o.threads, o.connections, o.seconds);
+    else
+      std::printf("server: its default workers; %d connections, %.1f s per run\n", o.connections, o.seconds);
     long failures = 0;
     Rate(connections, 0.5, page, failures);  // warm-up
     const double pages = Rate(connections, o.seconds, page, failures);

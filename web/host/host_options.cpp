@@ -1,5 +1,6 @@
 #include "web/host/host_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -117,7 +118,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       return false;
     }
   }
-  if (o.Threads == 0) o.Threads = static_cast<int>(std::max(8u, std::thread::hardware_concurrency() * 2));
+  // Workers only run the module: a page takes tens of microseconds and "Calculate!" is serialised
+  // by the calculation lock, so a few workers keep up, and more of them only contend for the
+  // pool's queue (measured: 8 workers serve pages faster than 16 or 72 on 15 cores).
+  if (o.Threads == 0)
+    o.Threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
   if (o.IoThreads == 0) o.IoThreads = 2;
   if (o.Module.empty()) o.Module = (ExecutableDir().parent_path() / "libnatal_module.so").string();
   return true;

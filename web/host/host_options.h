@@ -28,7 +28,7 @@ struct Limits {
 struct Options {
   std::string Bind = "127.0.0.1";
   int Port = 8080;
-  int Threads = 0;    // workers that run the module; 0: max(8, 2 x cores)
+  int Threads = 0;    // workers that run the module; 0: the number of cores, at least 2, at most 8
   int IoThreads = 0;  // threads that read and write sockets; 0: 2
   std::string Module;
   Limits Limit;

@@ -344,7 +344,13 @@ THttpResponse TIWApplication::Page(TIWSession& session, const std::string& alert
     policy += " " + CspHashSource(call);
   }
   h += "</body></html>\n";
-  policy += "; style-src " + CspHashSource(style) + "; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+  // Most pages repeat their style sheet: each worker keeps the digest of the last one it hashed.
+  thread_local std::string lastStyle, lastStyleSource;
+  if (lastStyleSource.empty() || style != lastStyle) {
+    lastStyleSource = CspHashSource(style);
+    lastStyle = style;
+  }
+  policy += "; style-src " + lastStyleSource + "; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
   SetPolicy(r, std::move(policy));
   return r;
 }
