@@ -43,7 +43,7 @@ double VectorDistance(const TVector& p, const TVector& q) { return Length({p.X -
 }  // namespace
 
 void FillCompactChart(TCompactChart& sample, const astro::TBirthData& birth, const astro::TObjectMarks& marks,
-                      double moment, const astro::TChartData& /*chartRef*/) {
+                      double moment) {
   astro::RequireCalculationLock("FillCompactChart");
   astro::TChartData& slot = astro::ChartSlot(4);
   slot.Birth = birth;

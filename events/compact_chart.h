@@ -33,10 +33,10 @@ struct TCompactChart {
 // Computes the sample at a moment (Julian centuries, UT) in the scratch chart Charts[4]: the birth
 // data (its zone) and marks go into the slot, the chart is recomputed for the moment and its
 // arrays are narrowed into the sample; a value beyond the Real6 range is stored as NoValue. The
-// header holds Category and Code 0, both flags 0, Moment1, Moment2 and Extra NoValue. chartRef
-// is not read. Callers hold the calculation lock.
+// header holds Category and Code 0, both flags 0, Moment1, Moment2 and Extra NoValue. Callers
+// hold the calculation lock.
 void FillCompactChart(TCompactChart& sample, const astro::TBirthData& birth, const astro::TObjectMarks& marks,
-                      double moment, const astro::TChartData& chartRef);
+                      double moment);
 
 // Every value of the sample NoValue (all 40 entries of Lon, HelioLon and Decl, all 10 of the
 // other arrays and of Extra); the header as FillCompactChart leaves it.

@@ -6,7 +6,12 @@
 #include <cstdint>
 
 #include "astro/object_set.h"
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 #include "events/series_values.h"
 
 namespace events {
@@ -67,5 +72,40 @@ bool EvaluateSeriesValues(TEvalState& state);
 // remainders PR_M2. Mode 0 also accepts positions one to three away, with Strength 0.6, 0.4 or
 // 0.2 where the cycle is long enough; an exact match has Strength 1. Output Moment D1.
 bool EvaluateSeriesCycle(TEvalState& state);
+
+// Entry of kind 34: one single event.
+template <>
+struct TKind<34> {
+  using F = TSingleKind<34>;
+  static constexpr std::tuple Copies{Copy(kind34::PRICE0, &F::PRICE0), Copy(kind34::PRICE2, &F::PRICE2),
+                                     Copy(kind34::PRICE5, &F::PRICE5), Copy(kind34::PRICE3, &F::PRICE3)};
+  static constexpr TEvaluatorArm Arm = EvaluateSeriesMeasure;
+  static constexpr bool WeighsByStrength = true;
+  static constexpr bool ConsultsDataSeries = true;
+};
+
+// Entry of kind 35: one single event.
+template <>
+struct TKind<35> {
+  using F = TSingleKind<35>;
+  static constexpr std::tuple Copies{Copy(kind35::PRICE1, &F::PRICE1), Copy(kind35::PRICE3, &F::PRICE3),
+                                     Copy(kind35::PRICE5, &F::PRICE5), Copy(kind35::PRICE7, &F::PRICE7),
+                                     Copy(kind35::PRICE8, &F::PRICE8), Copy(kind35::PRICE9, &F::PRICE9),
+                                     Copy(kind35::PRICE10, &F::PRICE10)};
+  static constexpr TEvaluatorArm Arm = EvaluateSeriesValues;
+  static constexpr bool WeighsByStrength = true;
+  static constexpr bool ConsultsDataSeries = true;
+};
+
+// Entry of kind 37: one single event.
+template <>
+struct TKind<37> {
+  using F = TSingleKind<37>;
+  static constexpr std::tuple Copies{Copy(kind37::PR_M0, &F::PR_M0), Copy(kind37::PR_M1, &F::PR_M1),
+                                     Copy(kind37::PR_M2, &F::PR_M2)};
+  static constexpr TEvaluatorArm Arm = EvaluateSeriesCycle;
+  static constexpr bool WeighsByStrength = true;
+  static constexpr bool ConsultsDataSeries = true;
+};
 
 }  // namespace events

@@ -1,11 +1,18 @@
 #pragma once
 // The event dispatcher: expands one event definition into its single events, one per
 // combination of its sets, skips those the pre-filter refuses, asks the evaluator about the
-// others and counts the occurrences. Kind 29 (an age test) is decided here; kind 28 and kinds
-// above 42 never occur.
+// others and counts the occurrences. The expansion of each kind is its entry's (kind_entry.h);
+// kind 28 and kinds above 42 never occur.
 
+#include <algorithm>
+#include <cstdint>
+
+#include "astro/object_set.h"
+#include "astro/tables.h"
+#include "events/conditions.h"
+#include "events/evaluation_state.h"
 #include "events/event_definition.h"
-#include "events/evaluator_frame.h"
+#include "events/event_object_sets.h"
 #include "events/single_events_list.h"
 
 namespace events {
@@ -28,9 +35,90 @@ using TSingleEventEvaluator = bool (*)(const TSingleEvent& event, const TEvalSam
 // results is given, stored there (AddUnique for Flag 0, Add otherwise). Object loops run over
 // the members 0..39 of their sets, aspect loops over the rows 1..AspectCount. The data series
 // goes to the kinds that consult one (30, 34..38, 40..42). evaluate stands in for
-// EvaluateSingleEvent.
+// EvaluateSingleEvent (null: EvaluateSingleEvent).
 int EvaluateEventDefinition(const TEventDefinition& def, const TEvalSamples& samples, TSingleEventsList* results,
                             TDefinitionTotals& totals, const TEvalParams& params, TDataSeries* dataSeries,
-                            TSingleEventEvaluator evaluate = EvaluateSingleEvent);
+                            TSingleEventEvaluator evaluate = nullptr);
+
+// One run of the dispatcher over one definition, as the kinds' expansions see it.
+class TDispatch {
+ public:
+  TDispatch(const TEventDefinition& def, const TEvalSamples& samples, TSingleEventsList* results,
+            TDefinitionTotals& totals, const TEvalParams& params, TDataSeries* dataSeries,
+            TSingleEventEvaluator evaluate);
+
+  // Expands the definition by its kind's entry; the number of occurrences.
+  int Run();
+
+  const TEventDefinition& Def() const { return def_; }
+  const TEvalSamples& Samples() const { return samples_; }
+  const TEvalParams& Params() const { return params_; }
+
+  // A single event of the definition's kind with its Flag, fields at their initial values.
+  TSingleEvent Event() const {
+    TSingleEvent e = TSingleEvent::OfKind(def_.Kind);
+    e.Flag = def_.Flag;
+    return e;
+  }
+
+  // Pre-filter, evaluator and counting of one single event.
+  void Test(TSingleEvent& e) {
+    if (PreFilter(e)) Evaluate(e, samples_);
+  }
+  bool PreFilter(const TSingleEvent& e) const { return PreFilterEvent(e, samples_.CompactAt(), samples_.ChartAt()); }
+  // Evaluator and counting over the given samples.
+  void Evaluate(TSingleEvent& e, const TEvalSamples& evalSamples) {
+    if (evaluate_(e, evalSamples, out_, params_, series_)) Occurred(e, out_.Output, out_.Strength, out_.Value);
+  }
+
+  // Counts one occurrence: stamps e and stored, stores stored in the results, adds to the sums.
+  void Occurred(TSingleEvent& e, TSingleEvent& stored, long double strength, long double value);
+
+  // CheckCondition over ChartAt, ChartNext, CompactAt and CompactNext.
+  bool Condition(uint8_t obj, uint8_t chart, const TCondition& cond, uint8_t coord) const {
+    return CheckCondition(obj, chart, cond, samples_.ChartAt(), samples_.ChartNext(), samples_.CompactAt(),
+                          samples_.CompactNext(), coord);
+  }
+
+ private:
+  const TEventDefinition& def_;
+  const TEvalSamples& samples_;
+  TSingleEventsList* results_;
+  TDefinitionTotals& totals_;
+  const TEvalParams& params_;
+  TDataSeries* series_;
+  TSingleEventEvaluator evaluate_;
+  bool weighsByStrength_;
+  TEvalOutputs out_;
+  int hits_ = 0;
+};
+
+// --- Loops of the expansions ---
+
+// Calls f(o) for the members 0..39 of a set, rising.
+template <typename F>
+void ForObjects(const astro::TObjectSet& set, F&& f) {
+  for (int o = 0; o < astro::ObjectCount; ++o)
+    if (set.Contains(o)) f(static_cast<uint8_t>(o));
+}
+
+// Calls f(n) for the members first..last of a set, rising.
+template <typename F>
+void ForMembers(const astro::TObjectSet& set, int first, int last, F&& f) {
+  for (int n = first; n <= last; ++n)
+    if (set.Contains(n)) f(static_cast<uint8_t>(n));
+}
+
+// Calls f(row) for the aspect rows 1..AspectCount in the set.
+template <typename F>
+void ForAspects(const astro::TObjectSet& set, F&& f) {
+  const int last = std::min<int>(astro::AspectCount, astro::AspectTable.kLast);
+  ForMembers(set, 1, last, f);
+}
+
+// Both objects of a pair lie in both sets.
+inline bool PairInBoth(const astro::TObjectSet& a, const astro::TObjectSet& b, int o1, int o2) {
+  return a.Contains(o1) && b.Contains(o1) && a.Contains(o2) && b.Contains(o2);
+}
 
 }  // namespace events

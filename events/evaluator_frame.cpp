@@ -1,143 +1,19 @@
 #include "events/evaluator_frame.h"
 
-#include "astro/chart_driver.h"
 #include "astro/checked_math.h"
-#include "astro/real6.h"
-#include "astro/settings.h"
-#include "events/data_series.h"
-#include "events/kind_angle_approach.h"
-#include "events/kind_angle_pair.h"
-#include "events/kind_barycentre.h"
-#include "events/kind_beside.h"
-#include "events/kind_calendar.h"
-#include "events/kind_chart_quantity.h"
-#include "events/kind_combined_angle.h"
-#include "events/kind_composite_angle.h"
-#include "events/kind_configurations.h"
-#include "events/kind_crossings.h"
-#include "events/kind_hours_metrics_waves.h"
-#include "events/kind_midpoint_angle.h"
-#include "events/kind_motion.h"
-#include "events/kind_orbital_points.h"
-#include "events/kind_phase.h"
-#include "events/kind_sign_house.h"
-#include "events/kind_sign_house_rulers.h"
+#include "astro/no_value.h"
+#include "events/kind_entry.h"
 
 namespace events {
 
-namespace {
-
-using astro::NoValue;
-
-// The arms by kind; a kind without an arm never occurs.
-constexpr std::array<TEvaluatorArm, LastEventKind + 1> kArms = {
-    EvaluateSignHouse,              // 0  sign and house position and ingress
-    EvaluateMotion,                 // 1
-    EvaluateAspectPair,             // 2
-    EvaluateMidpointAspect,         // 3
-    EvaluateDegreeCrossing,         // 4
-    EvaluateSpeedCrossing,          // 5
-    EvaluateRelativeSpeedCrossing,  // 6
-    EvaluatePhase,                  // 7
-    EvaluateCombinedAspect,         // 8
-    EvaluateOrbitalPoint,           // 9
-    EvaluateConfiguration,          // 10
-    EvaluateBeside,                 // 11
-    EvaluateBetween,                // 12
-    EvaluateAngleApproach,          // 13
-    EvaluateCalendar,               // 14
-    EvaluateVoidOfCourse,           // 15
-    EvaluateCompositeAspect,        // 16
-    EvaluateNextBody,               // 17
-    EvaluateInterceptedSign,        // 18
-    EvaluateSignReception,          // 19
-    EvaluateHouseReception,         // 20
-    EvaluateHouseRulers,            // 21
-    nullptr,                        // 22 no arm
-    EvaluateCluster,                // 23
-    EvaluateDignity,                // 24
-    EvaluateMoonNextAspect,         // 25
-    EvaluateAsteroidAspect,         // 26
-    EvaluateSignDistance,           // 27
-    nullptr,                        // 28 no arm
-    nullptr,                        // 29 decided by the dispatcher
-    EvaluateBarycentre,             // 30
-    EvaluateChartQuantity,          // 31
-    EvaluatePlanetaryHour,          // 32
-    EvaluateMetric,                 // 33
-    EvaluateSeriesMeasure,          // 34
-    EvaluateSeriesValues,           // 35
-    nullptr,                        // 36 no arm
-    EvaluateSeriesCycle,            // 37
-    nullptr,                        // 38 no arm
-    EvaluateMomentOrder,            // 39
-    EvaluateCycle,                  // 40
-    EvaluateUserWave,               // 41
-    EvaluatePointRuler,             // 42
-};
-
-template <std::size_t N>
-double Entry(const std::array<double, N>& values, int obj) {
-  return obj >= 0 && obj < static_cast<int>(N) ? values[static_cast<std::size_t>(obj)] : NoValue;
-}
-
-template <std::size_t N>
-double Entry(const std::array<astro::Real6, N>& values, int obj) {
-  return obj >= 0 && obj < static_cast<int>(N) ? astro::WidenReal6(values[static_cast<std::size_t>(obj)]) : NoValue;
-}
-
-bool IsBody(int obj) { return obj >= 0 && obj < astro::BodyCount; }
-
-double ChartValue(const astro::TChartData& c, uint8_t kind, int obj) {
-  switch (kind) {
-    case 0: return Entry(c.Lon, obj);
-    case 1: return Entry(c.RA, obj);
-    case 2: return Entry(c.HelioLon, obj);
-    case 3: return IsBody(obj) ? Entry(c.Lon, obj) : NoValue;
-    case 4: return Entry(c.Lat, obj);
-    case 5: return Entry(c.Decl, obj);
-    case 6: return Entry(c.HelioLat, obj);
-    case 7: return obj >= 1 ? Entry(c.Phase, obj) : NoValue;
-    case 8: return Entry(c.Mundane, obj);
-    case 11: return Entry(c.Dist, obj);
-    case 12: return Entry(c.HelioDist, obj);
-    case 13: return IsBody(obj) ? Entry(c.DeclLon, obj) : NoValue;
-    default: return NoValue;
-  }
-}
-
-double CompactValue(const TCompactChart& c, uint8_t kind, int obj, double d1) {
-  switch (kind) {
-    case 0: return Entry(c.Lon, obj);
-    case 1: return Entry(c.RA, obj);
-    case 2: return Entry(c.HelioLon, obj);
-    case 3: return IsBody(obj) ? Entry(c.Lon, obj) : NoValue;
-    case 4: return Entry(c.Lat, obj);
-    case 5: return Entry(c.Decl, obj);
-    case 6: return Entry(c.HelioLat, obj);
-    case 8: return Entry(c.Mundane, obj);
-    case 11: return Entry(c.Dist, obj);
-    case 12: return Entry(c.HelioDist, obj);
-    case 13: {
-      if (!IsBody(obj)) return NoValue;
-      const double lon = Entry(c.Lon, obj);
-      if (lon == NoValue) return NoValue;
-      return astro::DeclinationToLongitude(d1, lon, Entry(c.Decl, obj));
-    }
-    default: return NoValue;  // 7: the compact samples keep no phase angle
-  }
-}
-
-}  // namespace
-
-TEvaluatorArm ArmOfKind(TEventKind kind) { return kind <= LastEventKind ? kArms[kind] : nullptr; }
+TEvaluatorArm ArmOfKind(TEventKind kind) { return KindEntry(kind).Arm; }
 
 bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples, TEvalOutputs& out,
                          const TEvalParams& params, TDataSeries* dataSeries) {
   const TSingleEvent copy = event;
   out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
   out.Output = copy;
-  out.Output.Moment = NoValue;
+  out.Output.Moment = astro::NoValue;
   const TEvaluatorArm arm = ArmOfKind(copy.Kind);
   if (arm == nullptr) return false;
   TEvalState state{copy, samples, params, dataSeries, out};
@@ -146,45 +22,9 @@ bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples,
   } catch (const astro::ArithmeticFault&) {
     out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
     out.Output = copy;
-    out.Output.Moment = NoValue;
+    out.Output.Moment = astro::NoValue;
     return false;
   }
 }
-
-double SampleMoment(const TEvalState& state, int family, int k) {
-  const double base = family == 0 ? state.Params.T : family == 1 ? state.Params.D1 : NoValue;
-  if (base == NoValue) return NoValue;
-  const double step = family == 0 ? state.Params.Step : state.Params.CompactStep;
-  return base + (k - 2) * step * astro::OneDay;
-}
-
-bool IsAngularCoordinate(uint8_t coordKind) {
-  switch (coordKind & 0x7F) {
-    case 0:
-    case 1:
-    case 2:
-    case 7:
-    case 8:
-    case 13: return true;
-    default: return false;
-  }
-}
-
-double CoordinateValue(const TEvalState& state, int family, int k, uint8_t coordKind, int obj) {
-  if (k < 1 || k > 4) return NoValue;
-  const auto kind = static_cast<uint8_t>(coordKind & 0x7F);
-  if (family == 0) return ChartValue(state.Samples.ChartSample(k), kind, obj);
-  if (family == 1 && state.Params.NoCompact == 0)
-    return CompactValue(state.Samples.CompactSample(k), kind, obj, state.Params.D1);
-  return NoValue;
-}
-
-astro::TObjectArray FamilyLongitudes(const TEvalState& state, int family) {
-  if (family == 0) return state.Samples.ChartAt().Lon;
-  if (family == 1 && state.Params.NoCompact == 0) return astro::Real6ToDoubles(state.Samples.CompactAt().Lon);
-  return astro::NoValues<astro::ObjectCount>();
-}
-
-double CompactLongitude(const TCompactChart& sample, int obj) { return Entry(sample.Lon, obj); }
 
 }  // namespace events

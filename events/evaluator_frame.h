@@ -1,68 +1,11 @@
 #pragma once
 // The single-event evaluator: decides whether one single event occurs for a person, and how
-// strongly, over eight samples: the chart samples (chart number 0) at T - Step, T, T + Step and
-// T + 2 Step, and the compact samples (chart number 1) at D1 - CompactStep, D1, D1 + CompactStep
-// and D1 + 2 CompactStep. One arm per event kind; an arithmetic fault inside an arm means the
-// event does not occur.
+// strongly, by the arm of its kind (the kind table, kind_entry.h). An arithmetic fault inside an
+// arm means the event does not occur.
 
-#include <array>
-#include <cstdint>
-
-#include "astro/chart_record.h"
-#include "astro/no_value.h"
-#include "events/compact_chart.h"
-#include "events/single_event.h"
+#include "events/evaluation_state.h"
 
 namespace events {
-
-// The outside data series some kinds consult; this program never supplies one.
-class TDataSeries;
-
-// The eight samples, numbered 1..4 in each family.
-struct TEvalSamples {
-  std::array<const TCompactChart*, 4> Compact{};  // CompactPrev, CompactAt, CompactNext, CompactNext2
-  std::array<const astro::TChartData*, 4> Chart{};  // ChartPrev, ChartAt, ChartNext, ChartNext2
-
-  const TCompactChart& CompactSample(int k) const { return *Compact[static_cast<std::size_t>(k - 1)]; }
-  const astro::TChartData& ChartSample(int k) const { return *Chart[static_cast<std::size_t>(k - 1)]; }
-  const TCompactChart& CompactAt() const { return *Compact[1]; }
-  const TCompactChart& CompactNext() const { return *Compact[2]; }
-  const astro::TChartData& ChartAt() const { return *Chart[1]; }
-  const astro::TChartData& ChartNext() const { return *Chart[2]; }
-};
-
-// Moments and switches of one evaluation. Steps are in days, moments in Julian centuries (UT).
-struct TEvalParams {
-  double CompactStep = 1.0;       // days between compact samples
-  double Step = 1.0 / 96.0;       // days between chart samples
-  double D1 = astro::NoValue;     // moment of CompactAt
-  double T = astro::NoValue;      // moment of ChartAt
-  double X = 0.0;                 // hour offset of the calendar kinds
-  uint8_t ComputeMoment = 0;      // not 0: crossing arms also work out the moment of exactness
-  uint8_t NoCompact = 0;          // not 0: every compact value reads as NoValue
-  std::array<int32_t, 4> Reserved{};  // passed through; no arm reads them
-};
-
-// What an evaluation reports beside its result.
-struct TEvalOutputs {
-  TSingleEvent Output;             // the event as received, Moment NoValue unless an arm sets it
-  long double Strength = 0.0L;     // how strongly the event occurs
-  long double Value = 0.0L;        // a number describing the occurrence
-  long double Extra1 = 0.0L;       // always 0
-  long double Extra2 = 0.0L;       // always 0
-};
-
-// The state an arm reads: the single event, the samples, the parameters and the outputs.
-struct TEvalState {
-  const TSingleEvent& Event;
-  const TEvalSamples& Samples;
-  const TEvalParams& Params;
-  TDataSeries* DataSeries;
-  TEvalOutputs& Out;
-};
-
-// An arm of one event kind: true when the event occurs.
-using TEvaluatorArm = bool (*)(TEvalState& state);
 
 // The arm of a kind, null for a kind without one (22, 28, 29, 36, 38 and above 42).
 TEvaluatorArm ArmOfKind(TEventKind kind);
@@ -72,30 +15,5 @@ TEvaluatorArm ArmOfKind(TEventKind kind);
 // no occurrence with the outputs as reset. Changes nothing but out.
 bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples, TEvalOutputs& out,
                          const TEvalParams& params, TDataSeries* dataSeries);
-
-// --- Reading the samples ---
-
-// Moment of sample k (1..4) of a family: T + (k - 2) Step OneDay for family 0, D1 + (k - 2)
-// CompactStep OneDay for family 1; NoValue for another family or when the base is NoValue.
-double SampleMoment(const TEvalState& state, int family, int k);
-
-// Whether a coordinate kind (low 7 bits) is compared on the circle: 0, 1, 2, 7, 8, 13.
-bool IsAngularCoordinate(uint8_t coordKind);
-
-// Value of a chart quantity of object obj at sample k (1..4) of a family (0 charts, 1 compact
-// samples, widened from Real6). The coordinate kind is taken by its low 7 bits: 0 longitude,
-// 1 right ascension, 2 heliocentric longitude, 3 longitude (read with the latitude of kind 4),
-// 4 latitude, 5 declination, 6 heliocentric latitude, 7 phase angle (charts only, objects 1..9),
-// 8 mundane angle, 11 distance, 12 heliocentric distance, 13 declination-longitude (compact
-// samples: converted from the declination with the longitude as hint, at D1). NoValue for any
-// other kind or family, an object outside the array, and every compact value when NoCompact.
-double CoordinateValue(const TEvalState& state, int family, int k, uint8_t coordKind, int obj);
-
-// The 40 longitudes of a family at its sample 2 (ChartAt or CompactAt), NoValue marking a
-// missing object; all NoValue for a family above 1 or compact samples under NoCompact.
-astro::TObjectArray FamilyLongitudes(const TEvalState& state, int family);
-
-// Longitude of object obj (0..39) in a compact sample, widened; NoValue outside 0..39.
-double CompactLongitude(const TCompactChart& sample, int obj);
 
 }  // namespace events

@@ -1,9 +1,11 @@
 #pragma once
 // Which chart objects an event definition needs, per chart family (0 the chart records, 1 the
 // compact samples), and the quick test that skips a single event whose objects were not
-// computed, before the evaluator runs. Object indexes above 39 are never available.
+// computed, before the evaluator runs; each kind's part of both is its entry's (kind_entry.h).
+// Object indexes above 39 are never available.
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "astro/chart_record.h"
 #include "astro/object_set.h"
 #include "events/compact_chart.h"
+#include "events/conditions.h"
 #include "events/event_definition.h"
 #include "events/single_event.h"
 
@@ -28,6 +31,29 @@ struct TEventObjects {
   astro::TObjectSet SampleObjects;
 };
 
+// Collects the objects of one definition: what a kind's AddObjects adds goes to the family its
+// chart number names (0 ChartObjects, 1 SampleObjects, other numbers nothing).
+class TObjectCollector {
+ public:
+  explicit TObjectCollector(bool noCusps) {
+    if (!noCusps) sets_.ChartObjects = CuspObjects;
+  }
+  void Add(int chart, const astro::TObjectSet& objects) {
+    if (chart == 0) sets_.ChartObjects = sets_.ChartObjects | objects;
+    else if (chart == 1) sets_.SampleObjects = sets_.SampleObjects | objects;
+  }
+  // The cusps in the families a condition reads them from.
+  void CuspsFor(const TCondition& cond);
+  void SetSampleObjects(const astro::TObjectSet& objects) { sets_.SampleObjects = objects; }
+  const TEventObjects& Result() const { return sets_; }
+
+ private:
+  TEventObjects sets_;
+};
+
+// The set of the given objects; indexes above 207 are left out.
+astro::TObjectSet OnlyObjects(std::initializer_list<int> objects);
+
 // ChartObjects starts as CuspObjects unless noCusps; then the objects of the definition's kind
 // are added to the family their chart number names (other chart numbers add nothing).
 TEventObjects EventObjectSets(const TEventDefinition& def, bool noCusps);
@@ -35,6 +61,36 @@ TEventObjects EventObjectSets(const TEventDefinition& def, bool noCusps);
 // Whether a definition with Flag 0 names exactly one object or pair, so that a moment of
 // exactness belongs to it (kinds 2, 3, 8, 16, 26, 40).
 bool IsSinglePairEvent(const TEventDefinition& def);
+
+// What the pre-filter knows of the samples at the moment: which objects were computed.
+class TAvailability {
+ public:
+  TAvailability(const TCompactChart& compactAt, const astro::TChartData& chartAt)
+      : compact_(compactAt), chart_(chartAt) {}
+
+  // Object obj has been computed in chart family c: the object mark of the chart record is not
+  // 0 (c = 0), the compact sample's longitude is not NoValue (c = 1); false otherwise.
+  bool Available(int obj, int c) const;
+  // Available for every member 0..39 of the set.
+  bool AllAvailable(const astro::TObjectSet& objects, int c) const;
+  // The phase angle of a body is set: the chart's Phase, or the sample's Extra value.
+  bool PhaseSet(int obj, int c) const;
+  // The mundane angle of a body is set in family c.
+  bool MundaneSet(int obj, int c) const;
+
+ private:
+  const TCompactChart& compact_;
+  const astro::TChartData& chart_;
+};
+
+// Chart number 0 or 1: a family the pre-filter tests (other numbers skip the test).
+inline bool ZeroOrOne(int c) { return c == 0 || c == 1; }
+// The Sun or one of Mercury..Pluto.
+inline bool SunOrPlanet(int obj) { return obj == 0 || (obj >= 2 && obj <= 9); }
+
+// The Sun, the Moon and the planets {0..9}; the Sun and the planets {0, 2..9}.
+inline constexpr astro::TObjectSet BodyObjects = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+inline constexpr astro::TObjectSet SunAndPlanets = {0, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // Whether a single event can be evaluated: its objects are available in their families (chart
 // records: the object mark of chartAt is not 0; compact samples: the longitude of compactAt is

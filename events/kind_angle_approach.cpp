@@ -4,14 +4,19 @@
 #include <limits>
 
 #include "astro/angle_relations.h"
-#include "astro/derived_points.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
 #include "astro/swiss_backend.h"
-#include "events/orb_routines.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -95,6 +100,60 @@ bool EvaluateAsteroidAspect(TEvalState& state) {
   state.Out.Strength = 1.0L;
   state.Out.Output.Moment = CrossingTimeLinear(tA, d1, tB, d2, 0.0);
   return true;
+}
+
+void TKind<13>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<13>();
+  ForObjects(d.Def().Get(kind13::CT2), [&](uint8_t o) {
+    f.Obj2 = o;
+    d.Test(e);
+  });
+}
+
+void TKind<13>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind13::CT1), def.Get(kind13::CT2));
+  c.Add(def.Get(kind13::CT3), OnlyObjects({def.Get(kind13::CT4)}));
+}
+
+bool TKind<13>::PreFilter(const F& f, const TAvailability& a) {
+  if (!a.Available(f.Obj2, f.CT1) || !a.Available(f.CT4, f.CT3)) return false;
+  switch (f.Mode) {
+    case 1: return SunOrPlanet(f.Obj2) && SunOrPlanet(f.CT4);
+    case 2: return f.Obj2 >= 1 && f.Obj2 <= 9 && f.CT4 >= 1 && f.CT4 <= 9;
+    case 3: return f.Obj2 < 10 && f.CT4 < 10;
+    default: return true;
+  }
+}
+
+void TKind<26>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<26>();
+  const TIntArray70 values = d.Def().Get(kind26::ATA2);
+  const TObjectSet aspects = d.Def().Get(kind26::ATA3);
+  ForObjects(d.Def().Get(kind26::ATA5), [&](uint8_t o) {
+    f.Obj = o;
+    ForAspects(aspects, [&](uint8_t row) {
+      f.AspectNo = row;
+      for (int32_t v : values) {
+        if (v == 0) continue;
+        f.ArrayValue = v;
+        d.Test(e);
+      }
+    });
+  });
+}
+
+void TKind<26>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind26::ATA4), def.Get(kind26::ATA5));
+}
+
+bool TKind<26>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.ATA4) || a.Available(f.Obj, f.ATA4);
+}
+
+bool TKind<26>::IsSinglePair(const TEventDefinition& def) {
+  int nonZero = 0;
+  for (int32_t v : def.Get(kind26::ATA2)) nonZero += v != 0 ? 1 : 0;
+  return nonZero == 1;
 }
 
 }  // namespace events

@@ -1,17 +1,27 @@
 #include "events/kind_angle_pair.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
-#include "astro/angles.h"
 #include "astro/angle_relations.h"
-#include "astro/derived_points.h"
+#include "astro/angles.h"
+#include "astro/checked_math.h"
 #include "astro/closest_approach.h"
+#include "astro/derived_points.h"
+#include "astro/object_set.h"
+#include "astro/real6.h"
 #include "astro/settings.h"
-#include "events/orb_routines.h"
+#include "astro/tables.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -147,6 +157,102 @@ bool EvaluateAspectPair(TEvalState& state) {
   state.Out.Strength = Influence(f.A6, deviation);
   out.AspectNo = r2;
   return phaseOk && side;
+}
+
+namespace {
+
+// The samples of kind 2 with mean-motion longitudes: sample 1, 3, 4 := L - m s, L + m s,
+// L + 2 m s around the longitude L of sample 2, m the object's mean daily motion.
+struct TMeanMotionSamples {
+  std::array<astro::TChartData, 4> Charts;
+  std::array<TCompactChart, 4> Compacts;
+  TEvalSamples Samples;
+
+  TMeanMotionSamples(const TEvalSamples& source, double step, double compactStep) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      Charts[k] = *source.Chart[k];
+      Compacts[k] = *source.Compact[k];
+      Samples.Chart[k] = &Charts[k];
+      Samples.Compact[k] = &Compacts[k];
+    }
+    constexpr std::array<int, 4> kOffsets = {-1, 0, 1, 2};
+    for (std::size_t i = 0; i < astro::ObjectCount; ++i) {
+      const double motion = astro::MeanDailyMotion[i];
+      const double lon = source.ChartAt().Lon[i];
+      const double sampleLon = astro::WidenReal6(source.CompactAt().Lon[i]);
+      for (std::size_t k : {0u, 2u, 3u}) {
+        if (lon != astro::NoValue) Charts[k].Lon[i] = Shifted(lon, kOffsets[k] * motion * step);
+        if (sampleLon != astro::NoValue) {
+          const double v = Shifted(sampleLon, kOffsets[k] * motion * compactStep);
+          Compacts[k].Lon[i] = v == astro::NoValue ? astro::Real6NoValue : astro::NarrowReal6(v);
+        }
+      }
+    }
+  }
+
+  // lon + shift reduced; NoValue when that cannot be computed.
+  static double Shifted(double lon, double shift) {
+    try {
+      return astro::NormalizeAngle(360, lon + shift);
+    } catch (const astro::ArithmeticFault&) {
+      return astro::NoValue;
+    }
+  }
+};
+
+}  // namespace
+
+void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<2>();
+  const TEventDefinition& def = d.Def();
+  const TObjectSet a1 = def.Get(kind2::A1), a4 = def.Get(kind2::A4), aspects = def.Get(kind2::A2);
+  const bool symmetric = f.Mode == f.A3 && SameCondition(f.A11, f.A44);
+
+  std::unique_ptr<TMeanMotionSamples> meanMotion;
+  if (f.A55 == 1)
+    meanMotion = std::make_unique<TMeanMotionSamples>(d.Samples(), d.Params().Step, d.Params().CompactStep);
+  const TEvalSamples& evalSamples = meanMotion ? meanMotion->Samples : d.Samples();
+
+  ForObjects(a1, [&](uint8_t o1) {
+    f.Obj = o1;
+    ForObjects(a4, [&](uint8_t o2) {
+      if (symmetric && PairInBoth(a1, a4, o1, o2) && !(o1 < o2)) return;
+      f.Obj2 = o2;
+      ForAspects(aspects, [&](uint8_t row) {
+        f.AspectNo = row;
+        if (!d.PreFilter(e)) return;
+        if (!d.Condition(f.Obj, f.Mode, f.A11, f.V7) || !d.Condition(f.Obj2, f.A3, f.A44, f.V7)) return;
+        d.Evaluate(e, evalSamples);
+      });
+    });
+  });
+}
+
+void TKind<2>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind2::A0), def.Get(kind2::A1));
+  c.Add(def.Get(kind2::A3), def.Get(kind2::A4));
+  c.CuspsFor(def.Get(kind2::A11));
+  c.CuspsFor(def.Get(kind2::A44));
+}
+
+bool TKind<2>::PreFilter(const F& f, const TAvailability& a) {
+  if (!CoordinateDefined(f.V7, f.Obj) || !CoordinateDefined(f.V7, f.Obj2)) return false;
+  if (!a.Available(f.Obj, f.Mode) || !a.Available(f.Obj2, f.A3)) return false;
+  if (f.V7 == 7 && !(a.PhaseSet(f.Obj, f.Mode) && a.PhaseSet(f.Obj2, f.A3))) return false;
+  if (f.V7 == 8 && !(a.MundaneSet(f.Obj, f.Mode) && a.MundaneSet(f.Obj2, f.A3))) return false;
+  switch (f.V7) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 13: return true;
+    default: return !ConditionNotEmpty(f.A11) && !ConditionNotEmpty(f.A44);
+  }
+}
+
+bool TKind<2>::IsSinglePair(const TEventDefinition& def) {
+  return astro::CountObjectSet(def.Get(kind2::A1)) == 1 && astro::CountObjectSet(def.Get(kind2::A4)) == 1;
 }
 
 }  // namespace events

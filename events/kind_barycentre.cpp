@@ -6,10 +6,14 @@
 #include "astro/angles.h"
 #include "astro/checked_math.h"
 #include "astro/coordinates.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
 #include "astro/tables.h"
 #include "events/data_series.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
@@ -181,6 +185,18 @@ bool EvaluateBarycentre(TEvalState& state) {
       if (subMode >= 6 && subMode <= 17) return DistanceStrength(state, subMode);
       return false;  // 5, 21..24, above 25
   }
+}
+
+void TKind<30>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  const uint8_t mode = def.Get(kind30::NEV1);
+  if (mode >= 1 && mode <= 3) c.Add(def.Get(kind30::NEV2), SunAndPlanets);
+  else if (mode == 5) c.Add(def.Get(kind30::NEV2), BodyObjects);
+  else if (mode >= 6 && mode <= 17) c.Add(1, OnlyObjects({def.Get(kind30::NEV8)}));
+}
+
+bool TKind<30>::PreFilter(const F& f, const TAvailability& a) {
+  const bool bodies = f.Mode == 1 || f.Mode == 2 || f.Mode == 3 || f.Mode == 5;
+  return !bodies || !ZeroOrOne(f.NEV2) || a.AllAvailable(SunAndPlanets, f.NEV2);
 }
 
 }  // namespace events

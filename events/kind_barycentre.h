@@ -3,7 +3,12 @@
 // Sun and the planets relative to the Sun, a body's distance relative to its mean distance (and
 // its daily change), and sine waves of time.
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -27,5 +32,22 @@ inline constexpr double SolarRadiusKm = 696000.0;
 //     a period <= 0, over the series position).
 // Sub-modes 5, 21..24 and above 25 never occur.
 bool EvaluateBarycentre(TEvalState& state);
+
+// Entry of kind 30: one single event.
+template <>
+struct TKind<30> {
+  using F = TSingleKind<30>;
+  static constexpr std::tuple Copies{
+      Copy(kind30::NEV1, &F::Mode), Copy(kind30::NEV2, &F::NEV2), Copy(kind30::NEV3, &F::NEV3),
+      Copy(kind30::NEV4, &F::NEV4), Copy(kind30::NEV5, &F::NEV5), Copy(kind30::NEV6, &F::NEV6),
+      Copy(kind30::NEV7, &F::NEV7), Copy(kind30::NEV8, &F::NEV8), Copy(kind30::NEV9, &F::NEV9)};
+  // By NEV1: 1..3 the Sun and the planets, 5 the bodies, to chart NEV2; 6..17 NEV8 to chart 1.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // Mode 1, 2, 3 or 5 and NEV2 0 or 1: the Sun and the planets available in that chart.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateBarycentre;
+  static constexpr bool WeighsByStrength = true;
+  static constexpr bool ConsultsDataSeries = true;
+};
 
 }  // namespace events

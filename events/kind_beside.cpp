@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/derived_points.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/midpoints.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 
 namespace events {
 
@@ -52,6 +55,42 @@ bool EvaluateBetween(TEvalState& state) {
     state.Out.Strength = 0.0L;
   }
   return true;
+}
+
+void TKind<11>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<11>();
+  ForObjects(d.Def().Get(kind11::LR2), [&](uint8_t o) {
+    if (f.Mode == f.LR3 && o == f.LR4) return;
+    f.Obj = o;
+    d.Test(e);
+  });
+}
+
+void TKind<11>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind11::LR1), def.Get(kind11::LR2));
+  c.Add(def.Get(kind11::LR3), OnlyObjects({def.Get(kind11::LR4)}));
+}
+
+bool TKind<11>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && a.Available(f.LR4, f.LR3);
+}
+
+void TKind<12>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<12>();
+  ForObjects(d.Def().Get(kind12::BT2), [&](uint8_t o) {
+    if (f.Mode == f.BT3 && (o == f.BT4 || o == f.BT5)) return;
+    f.Obj = o;
+    d.Test(e);
+  });
+}
+
+void TKind<12>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind12::BT1), def.Get(kind12::BT2));
+  c.Add(def.Get(kind12::BT3), OnlyObjects({def.Get(kind12::BT4), def.Get(kind12::BT5)}));
+}
+
+bool TKind<12>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && a.Available(f.BT4, f.BT3) && a.Available(f.BT5, f.BT3);
 }
 
 }  // namespace events

@@ -5,13 +5,17 @@
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
 #include "astro/time_scales.h"
 #include "astro/weekday.h"
-#include "events/orb_routines.h"
 #include "events/data_series.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
 
@@ -99,6 +103,32 @@ bool EvaluateCycle(TEvalState& state) {
   else if (f.INTERACT_4 == 1)
     state.Out.Strength = OrbInfluence(4, f.INTERACT_3, NoValue, 1.0, d);
   return true;
+}
+
+void TKind<14>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<14>();
+  switch (f.Mode) {
+    case 0:
+      ForMembers(d.Def().Get(kind14::DAY2), 1, 7, [&](uint8_t n) {
+        f.Weekday = n;
+        d.Test(e);
+      });
+      break;
+    case 1:
+      ForMembers(d.Def().Get(kind14::DAY3), 1, 31, [&](uint8_t n) {
+        f.MonthDay = n;
+        d.Test(e);
+      });
+      break;
+    case 2:
+      ForMembers(d.Def().Get(kind14::DAY4), 1, 12, [&](uint8_t n) {
+        f.Month = n;
+        d.Test(e);
+      });
+      break;
+    case 3: d.Test(e); break;
+    default: break;
+  }
 }
 
 }  // namespace events

@@ -3,7 +3,12 @@
 // fixed moment or a cycle: 14 (weekday, day of month, month, time of day), 39 (before or after a
 // moment) and 40 (phase of a cycle counted from 1900 January 1, 0h). No chart positions are read.
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -23,5 +28,38 @@ bool EvaluateMomentOrder(TEvalState& state);
 // phase INTERACT_2. Value the arc from the phase to the target, (-180, 180]; Strength its orb
 // influence, shape 1 (INTERACT_4 0) or shape 4 (INTERACT_4 1), else 0.
 bool EvaluateCycle(TEvalState& state);
+
+// Entry of kind 14: by Mode (DAY1) Weekday over the members 1..7 of DAY2, MonthDay over 1..31 of
+// DAY3, Month over 1..12 of DAY4, or (Mode 3) one single event; nothing for another Mode.
+template <>
+struct TKind<14> {
+  using F = TSingleKind<14>;
+  static constexpr std::tuple Copies{Copy(kind14::DAY1, &F::Mode), Copy(kind14::DAY5, &F::DAY5),
+                                     Copy(kind14::DAY6, &F::DAY6)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  static constexpr TEvaluatorArm Arm = EvaluateCalendar;
+};
+
+// Entry of kind 39: one single event.
+template <>
+struct TKind<39> {
+  using F = TSingleKind<39>;
+  static constexpr std::tuple Copies{Copy(kind39::IMPORTANT_T1, &F::IMPORTANT_T1),
+                                     Copy(kind39::IMPORTANT_T2, &F::IMPORTANT_T2)};
+  static constexpr TEvaluatorArm Arm = EvaluateMomentOrder;
+  static constexpr bool WeighsByStrength = true;
+};
+
+// Entry of kind 40: one single event, always a single pair.
+template <>
+struct TKind<40> {
+  using F = TSingleKind<40>;
+  static constexpr std::tuple Copies{Copy(kind40::INTERACT_1, &F::INTERACT_1), Copy(kind40::INTERACT_2, &F::INTERACT_2),
+                                     Copy(kind40::INTERACT_3, &F::INTERACT_3), Copy(kind40::INTERACT_4, &F::INTERACT_4)};
+  static bool IsSinglePair(const TEventDefinition&) { return true; }
+  static constexpr TEvaluatorArm Arm = EvaluateCycle;
+  static constexpr bool WeighsByStrength = true;
+  static constexpr bool ConsultsDataSeries = true;
+};
 
 }  // namespace events

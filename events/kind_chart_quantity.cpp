@@ -5,10 +5,14 @@
 
 #include "astro/angles.h"
 #include "astro/coordinates.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/real6.h"
 #include "astro/sidereal_time.h"
 #include "astro/tables.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
@@ -299,6 +303,15 @@ bool EvaluateChartQuantity(TEvalState& state) {
     case 19: return true;
     default: return occurs;
   }
+}
+
+void TKind<31>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind31::NUMANGL1), OnlyObjects({def.Get(kind31::NUMANGL2), def.Get(kind31::NUMANGL3)}));
+}
+
+bool TKind<31>::PreFilter(const F& f, const TAvailability& a) {
+  if (!CoordinateDefined(f.NUMANGL4, f.NUMANGL2) || !CoordinateDefined(f.NUMANGL4, f.NUMANGL3)) return false;
+  return !ZeroOrOne(f.Mode) || (a.Available(f.NUMANGL2, f.Mode) && a.Available(f.NUMANGL3, f.Mode));
 }
 
 }  // namespace events

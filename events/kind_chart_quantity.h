@@ -6,7 +6,12 @@
 
 #include <array>
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -23,5 +28,21 @@ double ChartQuantity(const TEvalState& state, int family, int k, uint8_t coordKi
 // left); the others occur where their test holds. Missing values are not tested: they enter the
 // arithmetic as read.
 bool EvaluateChartQuantity(TEvalState& state);
+
+// Entry of kind 31: one single event.
+template <>
+struct TKind<31> {
+  using F = TSingleKind<31>;
+  static constexpr std::tuple Copies{
+      Copy(kind31::NUMANGL1, &F::Mode),     Copy(kind31::NUMANGL2, &F::NUMANGL2), Copy(kind31::NUMANGL3, &F::NUMANGL3),
+      Copy(kind31::NUMANGL4, &F::NUMANGL4), Copy(kind31::NUMANGL5, &F::NUMANGL5), Copy(kind31::NUMANGL6, &F::NUMANGL6),
+      Copy(kind31::NUMANGL7, &F::NUMANGL7), Copy(kind31::NUMANGL8, &F::NUMANGL8), Copy(kind31::NUMANGL9, &F::NUMANGL9)};
+  // NUMANGL2 and NUMANGL3 to chart NUMANGL1.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // NUMANGL2 and NUMANGL3 defined for NUMANGL4; Mode 0 or 1: both available in that chart.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateChartQuantity;
+  static constexpr bool WeighsByStrength = true;
+};
 
 }  // namespace events

@@ -3,11 +3,17 @@
 #include <cmath>
 
 #include "astro/angles.h"
+#include "astro/derived_points.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
-#include "events/orb_routines.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -103,6 +109,39 @@ bool EvaluateCombinedAspect(TEvalState& state) {
     }
   }
   return exact;
+}
+
+void TKind<8>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<8>();
+  const TObjectSet an2 = d.Def().Get(kind8::AN2), an4 = d.Def().Get(kind8::AN4);
+  const bool symmetric = f.Mode == f.AN3;
+  ForObjects(an2, [&](uint8_t o1) {
+    f.Obj = o1;
+    ForObjects(an4, [&](uint8_t o2) {
+      if (symmetric && PairInBoth(an2, an4, o1, o2) && !(o1 >= o2)) return;
+      f.Obj2 = o2;
+      d.Test(e);
+    });
+  });
+}
+
+void TKind<8>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind8::AN1), def.Get(kind8::AN2));
+  c.Add(def.Get(kind8::AN3), def.Get(kind8::AN4));
+}
+
+bool TKind<8>::PreFilter(const F& f, const TAvailability& a) {
+  if (!CoordinateDefined(f.AN7, f.Obj) || !CoordinateDefined(f.AN7, f.Obj2)) return false;
+  if (!a.Available(f.Obj, f.Mode) || !a.Available(f.Obj2, f.AN3)) return false;
+  if (f.AN7 == 7) {
+    const auto phaseSet = [&a](int obj, int c) { return c == 1 ? obj >= 1 && a.PhaseSet(obj, 1) : a.PhaseSet(obj, c); };
+    return phaseSet(f.Obj, f.Mode) && phaseSet(f.Obj2, f.AN3);
+  }
+  return true;
+}
+
+bool TKind<8>::IsSinglePair(const TEventDefinition& def) {
+  return astro::CountObjectSet(def.Get(kind8::AN2)) == 1 && astro::CountObjectSet(def.Get(kind8::AN4)) == 1;
 }
 
 }  // namespace events

@@ -1,14 +1,20 @@
 #include "events/kind_composite_angle.h"
 
 #include <algorithm>
+#include <array>
 
 #include "astro/angle_relations.h"
 #include "astro/derived_points.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
-#include "events/orb_routines.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -84,6 +90,49 @@ bool EvaluateCompositeAspect(TEvalState& state) {
     }
   }
   return exact;
+}
+
+void TKind<16>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<16>();
+  const TObjectSet aspects = d.Def().Get(kind16::PT7);
+  ForObjects(d.Def().Get(kind16::PT8), [&](uint8_t o) {
+    f.Obj = o;
+    ForAspects(aspects, [&](uint8_t row) {
+      f.AspectNo = row;
+      d.Test(e);
+    });
+  });
+}
+
+void TKind<16>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  const TObjectSet composite = OnlyObjects({def.Get(kind16::PT1), def.Get(kind16::PT2), def.Get(kind16::PT3)});
+  const TObjectSet objects = def.Get(kind16::PT8);
+  switch (def.Get(kind16::PT9)) {
+    case 0: c.Add(0, objects); c.Add(1, composite); break;
+    case 1: c.Add(0, composite); c.Add(1, objects); break;
+    case 2: c.Add(1, objects | composite); break;
+    case 3: c.Add(0, objects | composite); break;
+    default: break;
+  }
+}
+
+bool TKind<16>::PreFilter(const F& f, const TAvailability& a) {
+  const std::array<int, 3> composite = {f.Mode, f.PT2, f.PT3};
+  const auto allIn = [&a, &composite](int c) {
+    for (int o : composite)
+      if (!a.Available(o, c)) return false;
+    return true;
+  };
+  bool ok = true;
+  switch (f.PT9) {
+    case 0: ok = allIn(1) && a.Available(f.Obj, 0); break;
+    case 1: ok = allIn(0) && a.Available(f.Obj, 1); break;
+    case 2: ok = allIn(1) && a.Available(f.Obj, 1); break;
+    case 3: ok = allIn(0) && a.Available(f.Obj, 0); break;
+    default: break;
+  }
+  return ok && CoordinateDefined(f.PT12, f.Mode) && CoordinateDefined(f.PT12, f.PT2) &&
+         CoordinateDefined(f.PT12, f.PT3) && CoordinateDefined(f.PT12, f.Obj);
 }
 
 }  // namespace events

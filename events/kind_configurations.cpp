@@ -1,8 +1,14 @@
 #include "events/kind_configurations.h"
 
+#include "astro/derived_points.h"
+#include "astro/object_set.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/orb_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -73,6 +79,59 @@ bool EvaluateMoonNextAspect(TEvalState& state) {
   out.MA3 = TObjectSet{object};
   out.MA5 = TObjectSet{row};
   return true;
+}
+
+void TKind<10>::Expand(TDispatch& d, TSingleEvent& e) {
+  e.Flag = 0;
+  auto& f = e.As<10>();
+  TObjectSet mask = SunAndPlanets;
+  if (f.F7 != 1) mask.IncludeRange(0, astro::ObjectCount - 1);
+  const TObjectSet objects = d.Def().Get(kind10::F2) & mask;
+  const TObjectSet others = d.Def().Get(kind10::F4) & mask;
+  ForMembers(d.Def().Get(kind10::F5), 1, 10, [&](uint8_t config) {
+    f.Config = config;
+    ForObjects(objects, [&](uint8_t o) {
+      f.Obj = o;
+      f.Set2 = others;
+      if (f.Mode == f.F3) f.Set2.Exclude(o);
+      if (!d.Condition(o, f.Mode, f.F2A, 0)) return;
+      d.Test(e);
+    });
+  });
+}
+
+void TKind<10>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind10::F1), def.Get(kind10::F2));
+  c.Add(def.Get(kind10::F3), def.Get(kind10::F4));
+  c.CuspsFor(def.Get(kind10::F2A));
+}
+
+bool TKind<10>::PreFilter(const F& f, const TAvailability& a) {
+  if (f.F7 == 1) {
+    if (!SunOrPlanet(f.Obj)) return false;
+    for (int o = 0; o < TObjectSet::kMembers; ++o)
+      if (f.Set2.Contains(o) && !SunOrPlanet(o)) return false;
+  }
+  return a.Available(f.Obj, f.Mode) && a.AllAvailable(f.Set2, f.F3);
+}
+
+void TKind<15>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind15::VC0), def.Get(kind15::VC1) | OnlyObjects({1}));
+}
+
+bool TKind<15>::PreFilter(const F& f, const TAvailability& a) {
+  TObjectSet objects = f.VC1;
+  objects.Include(1);
+  return !ZeroOrOne(f.Mode) || a.AllAvailable(objects, f.Mode);
+}
+
+void TKind<25>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind25::MA1), def.Get(kind25::MA3A) | BodyObjects | def.Get(kind25::MA3));
+  c.CuspsFor(def.Get(kind25::MA4));
+}
+
+bool TKind<25>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.Mode) || a.Available(astro::ObjMoon, f.Mode);
 }
 
 }  // namespace events

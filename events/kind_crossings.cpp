@@ -4,11 +4,17 @@
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/phases.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -99,6 +105,69 @@ bool EvaluateRelativeSpeedCrossing(TEvalState& state) {
     case 1: return hit && growth <= 0.0;
     default: return hit;
   }
+}
+
+void TKind<4>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<4>();
+  TObjectSet numbers;
+  switch (f.C3) {
+    case 0:
+    case 1:
+    case 2:
+    case 7: numbers = d.Def().Get(kind4::C2); break;
+    case 4:
+    case 5:
+    case 6: numbers = TObjectSet{1}; break;
+    default: return;
+  }
+  ForObjects(d.Def().Get(kind4::C1), [&](uint8_t o) {
+    f.Obj = o;
+    ForMembers(numbers, 1, 12, [&](uint8_t n) {
+      f.Number = n;
+      d.Test(e);
+    });
+  });
+}
+
+void TKind<4>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind4::C0), def.Get(kind4::C1));
+}
+
+bool TKind<4>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && CoordinateDefined(f.C3, f.Obj);
+}
+
+void TKind<5>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<5>();
+  ForObjects(d.Def().Get(kind5::V2), [&](uint8_t o) {
+    f.Obj = o;
+    d.Test(e);
+  });
+}
+
+void TKind<5>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind5::V1), def.Get(kind5::V2));
+}
+
+bool TKind<5>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && CoordinateDefined(f.V3, f.Obj);
+}
+
+void TKind<6>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<6>();
+  ForObjects(d.Def().Get(kind6::D3), [&](uint8_t o) {
+    f.Obj2 = o;
+    d.Test(e);
+  });
+}
+
+void TKind<6>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind6::D1), def.Get(kind6::D3) | OnlyObjects({def.Get(kind6::D2)}));
+}
+
+bool TKind<6>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && a.Available(f.Obj2, f.Mode) && CoordinateDefined(f.D4, f.Obj) &&
+         CoordinateDefined(f.D4, f.Obj2);
 }
 
 }  // namespace events

@@ -4,7 +4,12 @@
 // (ends included), or a zone (see DetectCrossing). None of them writes Strength or Value; with
 // ComputeMoment and a point target the moment goes into Output Moment.
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -25,5 +30,48 @@ bool EvaluateSpeedCrossing(TEvalState& state);
 // meets D5..D6: its magnitude, or its signed value when D5 and D6 are both 0. D7 0 only while the
 // separation grows, 1 only while it does not, other values any. Missing values as kind 5.
 bool EvaluateRelativeSpeedCrossing(TEvalState& state);
+
+// Entry of kind 4: Obj over C1, Number over the signs 1..12 of C2 (C3 0, 1, 2, 7) or the single
+// number 1 (C3 4, 5, 6); no single events for another C3.
+template <>
+struct TKind<4> {
+  using F = TSingleKind<4>;
+  static constexpr std::tuple Copies{Copy(kind4::C0, &F::Mode), Copy(kind4::C3, &F::C3), Copy(kind4::C4, &F::C4),
+                                     Copy(kind4::C5, &F::C5)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  // C1 to chart C0.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // Obj available in chart Mode and defined for C3.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateDegreeCrossing;
+};
+
+// Entry of kind 5: one single event per object of V2.
+template <>
+struct TKind<5> {
+  using F = TSingleKind<5>;
+  static constexpr std::tuple Copies{Copy(kind5::V1, &F::Mode), Copy(kind5::V3, &F::V3), Copy(kind5::V4, &F::V4),
+                                     Copy(kind5::V5, &F::V5), Copy(kind5::V6, &F::V6)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  // V2 to chart V1.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // Obj available in chart Mode and defined for V3.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateSpeedCrossing;
+};
+
+// Entry of kind 6: Obj fixed (D2), Obj2 over D3.
+template <>
+struct TKind<6> {
+  using F = TSingleKind<6>;
+  static constexpr std::tuple Copies{Copy(kind6::D1, &F::Mode), Copy(kind6::D2, &F::Obj), Copy(kind6::D4, &F::D4),
+                                     Copy(kind6::D5, &F::D5),   Copy(kind6::D6, &F::D6),  Copy(kind6::D7, &F::D7)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  // D3 and D2 to chart D1.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // Obj and Obj2 available in chart Mode and defined for D4.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateRelativeSpeedCrossing;
+};
 
 }  // namespace events

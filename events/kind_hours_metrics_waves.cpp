@@ -2,9 +2,13 @@
 
 #include <cstddef>
 
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/real6.h"
 #include "astro/settings.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/metrics.h"
 #include "events/numeric_routines.h"
 #include "events/user_wave.h"
@@ -108,6 +112,10 @@ bool EvaluateUserWave(TEvalState& state) {
     }
     default: return true;  // Strength 0
   }
+}
+
+void TKind<41>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.SetSampleObjects(WaveObjects(def.Get(kind41::UWAVE)));
 }
 
 }  // namespace events

@@ -4,7 +4,12 @@
 // planetary metric of a pair of planets as a sine or cosine) and 41 (the event's user wave at an
 // angle built from compact positions, or at the second date).
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -24,5 +29,38 @@ bool EvaluateMetric(TEvalState& state);
 // 2 Mundane, 3 Extra, others 0) of Obj[i] in CompactAt, reduced to [0, 360); Strength the wave's
 // sum at x, Value x; no occurrence when a value is missing. Any other Kind: Strength 0.
 bool EvaluateUserWave(TEvalState& state);
+
+// Entry of kind 32: one single event.
+template <>
+struct TKind<32> {
+  using F = TSingleKind<32>;
+  static constexpr std::tuple Copies{Copy(kind32::PL_HOURS1, &F::PL_HOURS1), Copy(kind32::PL_HOURS2, &F::PL_HOURS2),
+                                     Copy(kind32::PL_HOURS3, &F::PL_HOURS3)};
+  static constexpr TEvaluatorArm Arm = EvaluatePlanetaryHour;
+  static constexpr bool WeighsByStrength = true;
+};
+
+// Entry of kind 33: one single event.
+template <>
+struct TKind<33> {
+  using F = TSingleKind<33>;
+  static constexpr std::tuple Copies{Copy(kind33::METR1, &F::Mode),  Copy(kind33::METR11, &F::METR11),
+                                     Copy(kind33::METR2, &F::METR2), Copy(kind33::METR3, &F::METR3),
+                                     Copy(kind33::METR4, &F::METR4), Copy(kind33::METR5, &F::METR5)};
+  static constexpr TEvaluatorArm Arm = EvaluateMetric;
+  static constexpr bool WeighsByStrength = true;
+};
+
+// Entry of kind 41: one single event.
+template <>
+struct TKind<41> {
+  using F = TSingleKind<41>;
+  static constexpr std::tuple Copies{Copy(kind41::UWAVE, &F::UWAVE)};
+  // The compact samples need the wave's objects (whatever the chart numbers).
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  static constexpr TEvaluatorArm Arm = EvaluateUserWave;
+  static constexpr bool WeighsByStrength = true;
+  static constexpr bool ConsultsDataSeries = true;
+};
 
 }  // namespace events

@@ -1,14 +1,19 @@
 #include "events/kind_midpoint_angle.h"
 
 #include "astro/angle_relations.h"
-#include "astro/derived_points.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/midpoints.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
-#include "events/orb_routines.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
+#include "events/orb_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -94,6 +99,43 @@ bool EvaluateMidpointAspect(TEvalState& state) {
     }
   }
   return exact && !selfConjunction(r1);
+}
+
+void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<3>();
+  const TEventDefinition& def = d.Def();
+  const TObjectSet m1 = def.Get(kind3::M1), m2 = def.Get(kind3::M2), m5 = def.Get(kind3::M5);
+  const TObjectSet aspects = def.Get(kind3::M3);
+  ForObjects(m1, [&](uint8_t o1) {
+    f.Obj = o1;
+    ForObjects(m2, [&](uint8_t o2) {
+      if (!astro::AcceptObjectPair(o1, m1, o2, m2, 0)) return;
+      f.Obj2 = o2;
+      ForObjects(m5, [&](uint8_t o3) {
+        if (f.Mode == f.M4 && (o3 == o1 || o3 == o2)) return;
+        f.Obj3 = o3;
+        ForAspects(aspects, [&](uint8_t row) {
+          f.AspectNo = row;
+          d.Test(e);
+        });
+      });
+    });
+  });
+}
+
+void TKind<3>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind3::M0), def.Get(kind3::M1) | def.Get(kind3::M2));
+  c.Add(def.Get(kind3::M4), def.Get(kind3::M5));
+}
+
+bool TKind<3>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && a.Available(f.Obj2, f.Mode) && a.Available(f.Obj3, f.M4) &&
+         CoordinateDefined(f.M7, f.Obj) && CoordinateDefined(f.M7, f.Obj2) && CoordinateDefined(f.M7, f.Obj3);
+}
+
+bool TKind<3>::IsSinglePair(const TEventDefinition& def) {
+  const auto one = [](const TObjectSet& s) { return astro::CountObjectSet(s) == 1; };
+  return one(def.Get(kind3::M1)) && one(def.Get(kind3::M2)) && one(def.Get(kind3::M5));
 }
 
 }  // namespace events

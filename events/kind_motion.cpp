@@ -4,8 +4,11 @@
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
+#include "events/dispatcher.h"
 #include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
@@ -72,6 +75,22 @@ bool EvaluateMotion(TEvalState& state) {
     state.Out.Output.Moment = CrossingTimeCubic(t2 - dt, x[0], t2, x[1], t2 + dt, x[2], t2 + 2.0 * dt, x[3]);
 
   return (f.V4 != 0 && out.V4 != 0) || (f.V3 != 0 && out.V3 != 0);
+}
+
+void TKind<1>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<1>();
+  ForObjects(d.Def().Get(kind1::V1), [&](uint8_t o) {
+    f.Obj = o;
+    d.Test(e);
+  });
+}
+
+void TKind<1>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind1::V0), def.Get(kind1::V1));
+}
+
+bool TKind<1>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && CoordinateDefined(f.V5, f.Obj);
 }
 
 }  // namespace events

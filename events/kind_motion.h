@@ -3,7 +3,12 @@
 // (direction, speed class, acceleration) or a change of motion around it (a station or an
 // extreme of speed).
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -18,5 +23,19 @@ namespace events {
 // V3 or V4 is met, never with both empty. No occurrence for another Flag, Mode or V5, a zero
 // step (state test), or a missing value.
 bool EvaluateMotion(TEvalState& state);
+
+// Entry of kind 1: one single event per object of V1.
+template <>
+struct TKind<1> {
+  using F = TSingleKind<1>;
+  static constexpr std::tuple Copies{Copy(kind1::V0, &F::Mode), Copy(kind1::V2, &F::V2), Copy(kind1::V3, &F::V3),
+                                     Copy(kind1::V4, &F::V4), Copy(kind1::V5, &F::V5)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  // V1 to chart V0.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // Obj available in chart Mode and defined for V5.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateMotion;
+};
 
 }  // namespace events

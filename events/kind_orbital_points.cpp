@@ -2,11 +2,17 @@
 
 #include "astro/angles.h"
 #include "astro/chart_driver.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
+
+using astro::TObjectSet;
 
 namespace {
 
@@ -95,6 +101,26 @@ bool EvaluateOrbitalPoint(TEvalState& state) {
     state.Out.Output.Moment = m;
   }
   return true;
+}
+
+void TKind<9>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<9>();
+  const TObjectSet objects = d.Def().Get(kind9::O2);
+  ForMembers(d.Def().Get(kind9::O3), 0, 7, [&](uint8_t n) {
+    f.Number = n;
+    ForObjects(objects, [&](uint8_t o) {
+      f.Obj = o;
+      d.Test(e);
+    });
+  });
+}
+
+void TKind<9>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind9::O1), def.Get(kind9::O2));
+}
+
+bool TKind<9>::PreFilter(const F& f, const TAvailability& a) {
+  return f.Obj >= 1 && f.Obj <= 9 && a.Available(f.Obj, f.Mode);
 }
 
 }  // namespace events

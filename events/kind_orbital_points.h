@@ -5,7 +5,12 @@
 
 #include <array>
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -46,5 +51,18 @@ double OrbitalPointLongitude(int body, int quantity, double t);
 // directly computed distances when the step lies between one hour and two days. No occurrence for
 // a family above 1, another quantity or body, or a missing value. Strength and Value stay 0.
 bool EvaluateOrbitalPoint(TEvalState& state);
+
+// Entry of kind 9: Number over the members 0..7 of O3 (outer), Obj over O2.
+template <>
+struct TKind<9> {
+  using F = TSingleKind<9>;
+  static constexpr std::tuple Copies{Copy(kind9::O1, &F::Mode), Copy(kind9::O4, &F::O4)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  // O2 to chart O1.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // Obj one of 1..9 and available in chart Mode.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluateOrbitalPoint;
+};
 
 }  // namespace events

@@ -1,8 +1,12 @@
 #include "events/kind_phase.h"
 
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/phases.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
@@ -48,6 +52,22 @@ bool EvaluatePhase(TEvalState& state) {
   if (f.Number != phase || !f.F3.Contains(PhaseAndThird(angle).Third)) return false;
   state.Out.Strength = 1.0L;
   return true;
+}
+
+void TKind<7>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<7>();
+  ForMembers(d.Def().Get(kind7::F2), 1, 8, [&](uint8_t n) {
+    f.Number = n;
+    d.Test(e);
+  });
+}
+
+void TKind<7>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind7::F1), OnlyObjects({0, 1, def.Get(kind7::F0)}));
+}
+
+bool TKind<7>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(0, f.Obj) && a.Available(1, f.Obj) && a.Available(f.Mode, f.Obj);
 }
 
 }  // namespace events

@@ -2,7 +2,12 @@
 // Event kind 7: in which of the eight phases (45 degrees each) and in which third of it (15
 // degrees each) the Moon or a planet stands at sample 2.
 
-#include "events/evaluator_frame.h"
+#include <tuple>
+
+#include "events/evaluation_state.h"
+#include "events/event_definition.h"
+#include "events/kind_entry.h"
+#include "events/single_event.h"
 
 namespace events {
 
@@ -20,5 +25,19 @@ TPhaseAndThird PhaseAndThird(double a);
 // member of F3. No occurrence for another body, a family above 1 or a phase that cannot be
 // computed.
 bool EvaluatePhase(TEvalState& state);
+
+// Entry of kind 7: Number over the members 1..8 of F2. Mode holds F0 (an object), Obj F1 (the
+// sample family).
+template <>
+struct TKind<7> {
+  using F = TSingleKind<7>;
+  static constexpr std::tuple Copies{Copy(kind7::F0, &F::Mode), Copy(kind7::F1, &F::Obj), Copy(kind7::F3, &F::F3)};
+  static void Expand(TDispatch& d, TSingleEvent& e);
+  // The Sun, the Moon and F0 to chart F1.
+  static void AddObjects(const TEventDefinition& def, TObjectCollector& objects);
+  // The Sun, the Moon and F0 available in chart F1.
+  static bool PreFilter(const F& f, const TAvailability& a);
+  static constexpr TEvaluatorArm Arm = EvaluatePhase;
+};
 
 }  // namespace events

@@ -2,7 +2,11 @@
 
 #include "astro/angles.h"
 #include "astro/ayanamsa.h"
+#include "astro/derived_points.h"
+#include "astro/object_set.h"
 #include "astro/settings.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
@@ -107,6 +111,23 @@ bool EvaluateSignHouse(TEvalState& state) {
   const bool result = HousesOrSigns(houses, signs, out.P2, out.P3);
   if (result && f.P6 != 0) return (dir == 1 && f.P6 == 1) || (dir == -1 && f.P6 == 2);
   return result;
+}
+
+void TKind<0>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<0>();
+  ForObjects(d.Def().Get(kind0::P1), [&](uint8_t o) {
+    f.Obj = o;
+    d.Test(e);
+  });
+}
+
+void TKind<0>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind0::P0), def.Get(kind0::P1));
+  if (!def.Get(kind0::P2).Empty()) c.Add(def.Get(kind0::P5) == 0 ? 0 : 1, CuspObjects);
+}
+
+bool TKind<0>::PreFilter(const F& f, const TAvailability& a) {
+  return a.Available(f.Obj, f.Mode) && CoordinateDefined(f.P4, f.Obj);
 }
 
 }  // namespace events

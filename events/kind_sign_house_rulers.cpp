@@ -2,12 +2,15 @@
 
 #include <cmath>
 
-#include "astro/angles.h"
 #include "astro/angle_relations.h"
+#include "astro/angles.h"
 #include "astro/derived_points.h"
 #include "astro/no_value.h"
+#include "astro/object_set.h"
 #include "astro/tables.h"
 #include "events/conditions.h"
+#include "events/dispatcher.h"
+#include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
 
 namespace events {
@@ -33,12 +36,13 @@ int HouseOf(const TObjectArray& positions, double x) { return astro::HouseOfPoin
 
 bool Intersects(const TObjectSet& a, const TObjectSet& b) { return !(a & b).Empty(); }
 
-}  // namespace
-
+// The domicile rulers of zodiac sign 1..12; empty for another number.
 TObjectSet RulersOfSign(int sign) {
   if (sign < 1 || sign > 12) return {};
   return astro::Dignities[astro::DignityDomicile][sign];
 }
+
+}  // namespace
 
 bool EvaluateNextBody(TEvalState& state) {
   const TSingleKind<17>& f = state.Event.As<17>();
@@ -250,6 +254,109 @@ bool EvaluatePointRuler(TEvalState& state) {
   state.Out.Strength = 1.0L;
   state.Out.Value = 1.0L;
   return true;
+}
+
+void TKind<17>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind17::FPB1), BodyObjects | OnlyObjects({def.Get(kind17::FPB2), def.Get(kind17::FPB3)}));
+}
+
+bool TKind<17>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.Mode) || (a.Available(f.FPB2, f.Mode) && a.Available(f.FPB3, f.Mode));
+}
+
+void TKind<18>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind18::IPL1), OnlyObjects({def.Get(kind18::IPL2)}));
+  c.Add(def.Get(kind18::IPL3) == 0 ? 0 : 1, CuspObjects);
+}
+
+bool TKind<18>::PreFilter(const F& f, const TAvailability& a) {
+  if (f.Mode == 0 && ZeroOrOne(f.IPL1) && !a.Available(f.IPL2, f.IPL1)) return false;
+  if (ZeroOrOne(f.IPL3) && !a.Available(astro::ObjAscendant, f.IPL3)) return false;
+  return true;
+}
+
+void TKind<19>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind19::ZR1), OnlyObjects({def.Get(kind19::ZR2), def.Get(kind19::ZR3)}));
+}
+
+bool TKind<19>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.Mode) || (a.Available(f.ZR2, f.Mode) && a.Available(f.ZR3, f.Mode));
+}
+
+void TKind<20>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind20::HR1), BodyObjects | CuspObjects);
+}
+
+bool TKind<20>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.Mode) || a.Available(astro::ObjAscendant, f.Mode);
+}
+
+void TKind<21>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind21::RS1), BodyObjects);
+  c.Add(def.Get(kind21::RS1A), CuspObjects);
+}
+
+bool TKind<21>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.RS1A) || a.Available(astro::ObjAscendant, f.RS1A);
+}
+
+void TKind<23>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind23::IS1), def.Get(kind23::IS3));
+}
+
+void TKind<24>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<24>();
+  ForObjects(d.Def().Get(kind24::PD4), [&](uint8_t o) {
+    f.Obj = o;
+    d.Test(e);
+  });
+}
+
+void TKind<24>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind24::PD1), def.Get(kind24::PD4));
+}
+
+bool TKind<24>::PreFilter(const F& f, const TAvailability& a) {
+  return !ZeroOrOne(f.Mode) || a.Available(f.Obj, f.Mode);
+}
+
+void TKind<27>::Expand(TDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<27>();
+  const TEventDefinition& def = d.Def();
+  const TObjectSet za2 = def.Get(kind27::ZA2), za5 = def.Get(kind27::ZA5), houses = def.Get(kind27::ZA9);
+  const bool symmetric = f.Mode == f.ZA4;
+  ForObjects(za2, [&](uint8_t o1) {
+    f.Obj = o1;
+    ForObjects(za5, [&](uint8_t o2) {
+      if (symmetric && PairInBoth(za2, za5, o1, o2) && !(o1 < o2)) return;
+      f.Obj2 = o2;
+      ForMembers(houses, 0, 11, [&](uint8_t h) {
+        f.House = h;
+        d.Test(e);
+      });
+    });
+  });
+}
+
+void TKind<27>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind27::ZA1), def.Get(kind27::ZA2));
+  c.CuspsFor(def.Get(kind27::ZA3));
+  c.Add(def.Get(kind27::ZA4), def.Get(kind27::ZA5));
+  c.CuspsFor(def.Get(kind27::ZA6));
+  if (def.Get(kind27::ZA7) == 1) {
+    const uint8_t za8 = def.Get(kind27::ZA8);
+    if (za8 == 0 || za8 == 1) c.Add(za8, CuspObjects);
+  }
+}
+
+bool TKind<27>::PreFilter(const F& f, const TAvailability& a) {
+  if (ZeroOrOne(f.Mode) && !a.Available(f.Obj, f.Mode)) return false;
+  if (ZeroOrOne(f.ZA4) && !a.Available(f.Obj2, f.ZA4)) return false;
+  return true;
+}
+
+void TKind<42>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
+  c.Add(def.Get(kind42::U_R_1), OnlyObjects({def.Get(kind42::U_R_2), def.Get(kind42::U_R_3)}));
 }
 
 }  // namespace events

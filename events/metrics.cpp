@@ -31,8 +31,9 @@ uint64_t LittleEndian64(const uint8_t* p) {
   throw TMetricsFileError("metrics file " + fileName + ": " + problem);
 }
 
-}  // namespace
-
+// The interpolated value of a record's series at moment t (Julian centuries, UT): NoValue
+// before MetricsEpoch + OneDay (the first day is not used), after the last sample, and for
+// t = NoValue or NaN.
 double PairSeriesValue(const TMetricsRecord& record, double t) {
   // The day index stays a Double until it is known to lie in the series.
   const double day = (t - MetricsEpoch) / astro::OneDay;
@@ -48,6 +49,8 @@ double PairSeriesValue(const TMetricsRecord& record, double t) {
   const double t2 = MetricsEpoch + (i + 1) * astro::OneDay;
   return static_cast<double>(astro::Interpolate(v1, v2, t1, t2, t));
 }
+
+}  // namespace
 
 TPlanetary_T::TPlanetary_T() {
   for (auto& row : Index) row.fill(-1);

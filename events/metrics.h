@@ -38,10 +38,6 @@ struct TMetricsRecord {
   std::vector<double> Values;  // MetricsDays values
 };
 
-// The interpolated value of a record's series at moment t (Julian centuries, UT): NoValue
-// before MetricsEpoch + OneDay (the first day is not used), after the last sample, and for
-// t = NoValue or NaN.
-double PairSeriesValue(const TMetricsRecord& record, double t);
 
 class TPlanetary_T {
  public:

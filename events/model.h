@@ -65,7 +65,6 @@ class TEvList {
 
   int Count() const { return static_cast<int>(items_.size()); }
   // Model event i (0-based); std::out_of_range outside 0..Count() - 1.
-  TModelEvent GetEvent(int i) const { return items_.at(static_cast<std::size_t>(i)); }
   TModelEvent& EventAt(int i) { return items_.at(static_cast<std::size_t>(i)); }
   const TModelEvent& EventAt(int i) const { return items_.at(static_cast<std::size_t>(i)); }
 

@@ -52,26 +52,25 @@ std::pair<astro::TChartData, astro::TChartData> ExtrapolatedCharts(const astro::
   return result;
 }
 
-double Evaluate(const TEvList& model, const TCompactChart& compactPrev, const TCompactChart& compactAt,
-                const TCompactChart& compactNext, const TCompactChart& compactNext2, const astro::TChartData& chartAt,
-                const astro::TChartData& chartNext, double compactStep, double d1, double x, bool noCompact,
-                const std::array<int32_t, 4>& reserved, int mode, std::vector<TEvInfoElementAbout>* eventResults,
-                bool clearResults) {
-  if (eventResults != nullptr && clearResults) eventResults->clear();
-  const auto [chartPrev, chartNext2] = ExtrapolatedCharts(chartAt, chartNext);
+double Evaluate(const TEvList& model, const TModelEvaluation& evaluation) {
+  const TModelEvaluation& e = evaluation;
+  std::vector<TEvInfoElementAbout>* const eventResults = e.EventResults;
+  if (eventResults != nullptr && e.ClearResults) eventResults->clear();
+  const auto [chartPrev, chartNext2] = ExtrapolatedCharts(e.ChartAt, e.ChartNext);
 
   TEvalSamples samples;
-  samples.Compact = {&compactPrev, &compactAt, &compactNext, &compactNext2};
-  samples.Chart = {&chartPrev, &chartAt, &chartNext, &chartNext2};
+  samples.Compact = {&e.CompactPrev, &e.CompactAt, &e.CompactNext, &e.CompactNext2};
+  samples.Chart = {&chartPrev, &e.ChartAt, &e.ChartNext, &chartNext2};
   TEvalParams params;
-  params.CompactStep = compactStep / astro::OneDay;
-  params.Step = (chartNext.T - chartAt.T) / astro::OneDay;
-  params.D1 = d1;
-  params.T = chartAt.T;
-  params.X = x;
+  params.CompactStep = e.CompactStep / astro::OneDay;
+  params.Step = (e.ChartNext.T - e.ChartAt.T) / astro::OneDay;
+  params.D1 = e.D1;
+  params.T = e.ChartAt.T;
+  params.X = e.X;
   params.ComputeMoment = 0;
-  params.NoCompact = noCompact ? 1 : 0;
-  params.Reserved = reserved;
+  params.NoCompact = e.NoCompact ? 1 : 0;
+  params.Reserved = e.Reserved;
+  const int mode = e.Mode;
 
   double total = 0.0;
   for (int i = 0; i < model.Count(); ++i) {

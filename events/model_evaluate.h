@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "astro/chart_record.h"
+#include "astro/no_value.h"
+#include "astro/settings.h"
 #include "events/compact_chart.h"
 #include "events/event_object_sets.h"
 #include "events/model.h"
@@ -34,16 +36,29 @@ struct TEvInfoElementAbout {
 std::pair<astro::TChartData, astro::TChartData> ExtrapolatedCharts(const astro::TChartData& chartAt,
                                                                     const astro::TChartData& chartNext);
 
-// Runs every model event over the eight samples and returns the weighted total: mode 0 adds
-// Weight x hits, mode 1 Weight x strength total, any other mode nothing. Events of weight 0 are
-// skipped unless eventResults is given; then every event that occurred appends one element (in
-// model order) after the list is emptied when clearResults. compactStep is the time between the
-// compact samples in Julian centuries; reserved is passed through to the evaluator.
-double Evaluate(const TEvList& model, const TCompactChart& compactPrev, const TCompactChart& compactAt,
-                const TCompactChart& compactNext, const TCompactChart& compactNext2, const astro::TChartData& chartAt,
-                const astro::TChartData& chartNext, double compactStep, double d1, double x, bool noCompact,
-                const std::array<int32_t, 4>& reserved, int mode, std::vector<TEvInfoElementAbout>* eventResults,
-                bool clearResults);
+// What one evaluation of a model is given: the four compact samples, the two computed chart
+// samples (the other two are ExtrapolatedCharts of them) and the switches of the evaluation.
+struct TModelEvaluation {
+  const TCompactChart& CompactPrev;
+  const TCompactChart& CompactAt;
+  const TCompactChart& CompactNext;
+  const TCompactChart& CompactNext2;
+  const astro::TChartData& ChartAt;
+  const astro::TChartData& ChartNext;
+  double CompactStep = astro::OneDay;  // time between the compact samples, Julian centuries
+  double D1 = astro::NoValue;          // moment of CompactAt
+  double X = 0.0;                      // hour offset of the calendar kinds
+  bool NoCompact = false;              // every compact value reads as NoValue
+  std::array<int32_t, 4> Reserved{};   // passed through to the evaluator
+  int Mode = 1;                        // 0: Weight x hits, 1: Weight x strength total, other: nothing
+  std::vector<TEvInfoElementAbout>* EventResults = nullptr;  // receives the events that occurred
+  bool ClearResults = true;            // EventResults is emptied first
+};
+
+// Runs every model event over the eight samples and returns the weighted total by Mode. Events
+// of weight 0 are skipped unless EventResults is given; then every event that occurred appends
+// one element (in model order).
+double Evaluate(const TEvList& model, const TModelEvaluation& evaluation);
 
 // The objects the model needs in the charts (ChartObjects) and in the compact samples
 // (SampleObjects): the union over its events of EventObjectSets with the cusps.

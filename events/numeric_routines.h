@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "events/evaluator_frame.h"
+#include "events/evaluation_state.h"
 
 namespace events {
 

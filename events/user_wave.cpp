@@ -78,9 +78,14 @@ std::string FormatWave(const TUserWave& wave) {
   return text;
 }
 
+namespace {
+
+// A sin(r) + B cos(r) with r = pi x F / 180 (x in degrees).
 double WaveTermAtAngle(const TWaveTerm& term, double x) {
   return TermAt(term, astro::checked::Mul(x, static_cast<double>(term.F)));
 }
+
+}  // namespace
 
 double WaveTermAtTime(const TWaveTerm& term, double t, double period) {
   namespace ck = astro::checked;

@@ -39,8 +39,6 @@ TUserWave ParseWave(std::string_view text);
 // character 1.
 std::string FormatWave(const TUserWave& wave);
 
-// A sin(r) + B cos(r) with r = pi x F / 180 (x in degrees).
-double WaveTermAtAngle(const TWaveTerm& term, double x);
 // A sin(r) + B cos(r) with r the phase F 360 t / (period OneDay) reduced to [0, 360), in
 // radians; t in Julian centuries, period in days. A period of 0, or a phase too large to reduce,
 // is an arithmetic fault.

@@ -35,10 +35,10 @@ std::unique_ptr<TNatalSamples> TNatalPerson::ComputeSamples(const events::TEvent
     astro::TChartData marks;
     astro::SetObjectMarks(marks, used.SampleObjects, astro::TObjectSet{});
     samples->CompactMoments = {D1 - kCompactStep, D1, D1 + kCompactStep, D1 + 2.0 * kCompactStep};
-    events::FillCompactChart(compactAt, place, marks.ObjectMarks, D1, at);
-    events::FillCompactChart(prev, place, marks.ObjectMarks, D1 - kCompactStep, at);
-    events::FillCompactChart(next, place, marks.ObjectMarks, D1 + kCompactStep, at);
-    events::FillCompactChart(next2, place, marks.ObjectMarks, D1 + 2.0 * kCompactStep, at);
+    events::FillCompactChart(compactAt, place, marks.ObjectMarks, D1);
+    events::FillCompactChart(prev, place, marks.ObjectMarks, D1 - kCompactStep);
+    events::FillCompactChart(next, place, marks.ObjectMarks, D1 + kCompactStep);
+    events::FillCompactChart(next2, place, marks.ObjectMarks, D1 + 2.0 * kCompactStep);
     samples->NoCompact = false;
   } else {
     for (events::TCompactChart& sample : samples->Compact) events::ClearCompactChart(sample);
@@ -56,8 +56,17 @@ void TNatalPerson::ComputeEvents(const events::TEvList& model, const events::TEv
   const std::unique_ptr<TNatalSamples> s = ComputeSamples(used);
 
   std::vector<events::TEvInfoElementAbout> results;
-  events::Evaluate(model, s->Compact[0], s->Compact[1], s->Compact[2], s->Compact[3], s->ChartAt, s->ChartNext,
-                   astro::OneDay, D1, 0.0, s->NoCompact, {0, 0, 0, 0}, 1, &results, true);
+  events::Evaluate(model, {.CompactPrev = s->Compact[0],
+                           .CompactAt = s->Compact[1],
+                           .CompactNext = s->Compact[2],
+                           .CompactNext2 = s->Compact[3],
+                           .ChartAt = s->ChartAt,
+                           .ChartNext = s->ChartNext,
+                           .CompactStep = astro::OneDay,
+                           .D1 = D1,
+                           .NoCompact = s->NoCompact,
+                           .Mode = 1,
+                           .EventResults = &results});
   for (const events::TEvInfoElementAbout& element : results)
     if (element.Index >= 0 && element.Index < static_cast<int32_t>(Flags.size()))
       Flags[static_cast<std::size_t>(element.Index)] = 1;

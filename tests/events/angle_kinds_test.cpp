@@ -14,7 +14,7 @@
 #include "events/kind_composite_angle.h"
 #include "events/kind_configurations.h"
 #include "events/kind_midpoint_angle.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {

@@ -15,7 +15,7 @@
 #include "events/compact_chart.h"
 #include "events/data_series.h"
 #include "events/kind_calendar.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {

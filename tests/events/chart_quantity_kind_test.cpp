@@ -15,7 +15,7 @@
 #include "astro/tables.h"
 #include "events/compact_chart.h"
 #include "events/kind_chart_quantity.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {

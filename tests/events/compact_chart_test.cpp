@@ -63,7 +63,7 @@ TEST(CompactChart, FilledSampleHoldsTheChartOfItsMoment) {
   astro::RecalcChart(full, 1, NoValue);
 
   TCompactChart sample;
-  FillCompactChart(sample, place, full.ObjectMarks, moment, full);
+  FillCompactChart(sample, place, full.ObjectMarks, moment);
   // Real6 keeps 39 fraction bits: a longitude below 360 is held within 360 * 2^-39 (7e-10).
   for (int i = 0; i < astro::ObjectCount; ++i) {
     const double expected = full.Lon[static_cast<std::size_t>(i)];
@@ -92,7 +92,7 @@ TEST(CompactChart, SunOnlyMarksLeaveThePlanetsAndCuspsMissing) {
   astro::TChartData marks;
   astro::SetObjectMarks(marks, {0}, {});
   TCompactChart sample;
-  FillCompactChart(sample, astro::TBirthData{}, marks.ObjectMarks, astro::DateToCenturies(2001, 3, 4, 5.0), marks);
+  FillCompactChart(sample, astro::TBirthData{}, marks.ObjectMarks, astro::DateToCenturies(2001, 3, 4, 5.0));
   EXPECT_NE(WidenReal6(sample.Lon[0]), NoValue);
   // The Moon, the nodes and the apogee are computed with every chart; the planets and the
   // points that depend on marks are not.

@@ -12,7 +12,7 @@
 #include "astro/time_scales.h"
 #include "events/compact_chart.h"
 #include "events/data_series.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {

@@ -1,5 +1,6 @@
 #include "events/dispatcher.h"
 
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "astro/real6.h"
 #include "astro/settings.h"
 #include "events/event_object_sets.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -15,36 +17,25 @@ namespace {
 using astro::NoValue;
 using astro::TObjectSet;
 
-// Four chart samples and four compact samples; objects are made available by giving them a
+// The shared samples; objects are made available by giving them a
 // longitude (chart samples: with an object mark).
 class TSamples {
  public:
-  TSamples() {
-    for (auto& c : compacts_) ClearCompactChart(c);
-  }
   TSamples& Chart(int obj, double lon) {
-    for (auto& c : charts_) {
+    for (auto& c : fx_->charts) {
       c.ObjectMarks[static_cast<std::size_t>(obj)] = 1;
       c.Lon[static_cast<std::size_t>(obj)] = lon;
     }
     return *this;
   }
   TSamples& Compact(int obj, double lon) {
-    for (auto& c : compacts_) c.Lon[static_cast<std::size_t>(obj)] = astro::NarrowReal6(lon);
+    for (auto& c : fx_->compacts) c.Lon[static_cast<std::size_t>(obj)] = astro::NarrowReal6(lon);
     return *this;
   }
-  TEvalSamples View() const {
-    TEvalSamples v;
-    for (std::size_t k = 0; k < 4; ++k) {
-      v.Chart[k] = &charts_[k];
-      v.Compact[k] = &compacts_[k];
-    }
-    return v;
-  }
+  const TEvalSamples& View() const { return fx_->samples; }
 
  private:
-  std::array<astro::TChartData, 4> charts_;
-  std::array<TCompactChart, 4> compacts_;
+  std::unique_ptr<testkit::TEvalFixture> fx_ = std::make_unique<testkit::TEvalFixture>();
 };
 
 // Every object 0..39 available in both families.

@@ -82,8 +82,17 @@ struct TPerson {
   }
   double Evaluate(const TEvList& model, int mode, std::vector<TEvInfoElementAbout>* results = nullptr,
                   bool clear = true) const {
-    return events::Evaluate(model, Compact, Compact, Compact, Compact, At, Next, astro::OneDay, NoValue, 0.0, true,
-                            {0, 0, 0, 0}, mode, results, clear);
+    return events::Evaluate(model, {.CompactPrev = Compact,
+                                    .CompactAt = Compact,
+                                    .CompactNext = Compact,
+                                    .CompactNext2 = Compact,
+                                    .ChartAt = At,
+                                    .ChartNext = Next,
+                                    .D1 = NoValue,
+                                    .NoCompact = true,
+                                    .Mode = mode,
+                                    .EventResults = results,
+                                    .ClearResults = clear});
   }
 };
 

@@ -12,47 +12,28 @@
 #include "astro/real6.h"
 #include "astro/settings.h"
 #include "events/numeric_routines.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {
 
 using astro::NoValue;
 
-// Four chart samples and four compact samples with some values.
-struct TSamples {
-  std::array<astro::TChartData, 4> Charts;
-  std::array<TCompactChart, 4> Compacts;
-  TSamples() {
-    for (auto& c : Compacts) ClearCompactChart(c);
-  }
-  TEvalSamples View() const {
-    TEvalSamples v;
-    for (std::size_t k = 0; k < 4; ++k) {
-      v.Chart[k] = &Charts[k];
-      v.Compact[k] = &Compacts[k];
-    }
-    return v;
-  }
-};
-
-struct TState {
-  TSamples Samples;
-  TEvalSamples View = Samples.View();
-  TEvalParams Params;
+// The shared samples with an event and the state an arm would see.
+struct TState : testkit::TEvalFixture {
   TSingleEvent Event = TSingleEvent::OfKind(0);
-  TEvalOutputs Out;
-  TEvalState State{Event, View, Params, nullptr, Out};
+  TEvalState State{Event, samples, params, nullptr, out};
   TState() {
-    Params.T = 0.9;
-    Params.D1 = 0.91;
-    Params.Step = 1.0 / 96.0;
-    Params.CompactStep = 1.0;
+    params.T = 0.9;
+    params.D1 = 0.91;
+    params.Step = 1.0 / 96.0;
+    params.CompactStep = 1.0;
   }
 };
 
 TEST(EvaluatorFrame, KindsWithoutAnArmNeverOccurAndLeaveTheOutputsReset) {
-  TSamples samples;
-  const TEvalSamples view = samples.View();
+  testkit::TEvalFixture samples;
+  const TEvalSamples& view = samples.samples;
   for (TEventKind kind : {TEventKind{22}, TEventKind{28}, TEventKind{29}, TEventKind{36}, TEventKind{38},
                           TEventKind{43}, TEventKind{255}}) {
     EXPECT_EQ(ArmOfKind(kind), nullptr) << int(kind);
@@ -74,23 +55,23 @@ TEST(EvaluatorFrame, KindsWithoutAnArmNeverOccurAndLeaveTheOutputsReset) {
 TEST(EvaluatorFrame, AnArithmeticFaultInAnArmMeansNoOccurrence) {
   // Kind 0 on the sidereal longitude of a longitude beyond every integer range: reducing it faults.
   const astro::SettingGuard<int32_t> column(astro::AyanamsaIndex, 0);
-  TSamples samples;
-  samples.Charts[1].ObjectMarks[0] = 1;
-  for (auto& c : samples.Charts) c.Lon[0] = 1e300;
+  testkit::TEvalFixture samples;
+  samples.charts[1].ObjectMarks[0] = 1;
+  for (auto& c : samples.charts) c.Lon[0] = 1e300;
   TSingleEvent event = TSingleEvent::OfKind(0);
   event.As<0>().P4 = 10;
   TEvalOutputs out;
-  EXPECT_FALSE(EvaluateSingleEvent(event, samples.View(), out, TEvalParams{0.0, 1.0 / 96, NoValue, 0.9}, nullptr));
+  EXPECT_FALSE(EvaluateSingleEvent(event, samples.samples, out, TEvalParams{0.0, 1.0 / 96, NoValue, 0.9}, nullptr));
   EXPECT_EQ(out.Strength, 0.0L);
   EXPECT_EQ(out.Output.Moment, NoValue);
 
-  for (auto& c : samples.Charts) c.Lon[0] = 15.0;
-  EXPECT_TRUE(EvaluateSingleEvent(event, samples.View(), out, TEvalParams{0.0, 1.0 / 96, NoValue, 0.9}, nullptr));
+  for (auto& c : samples.charts) c.Lon[0] = 15.0;
+  EXPECT_TRUE(EvaluateSingleEvent(event, samples.samples, out, TEvalParams{0.0, 1.0 / 96, NoValue, 0.9}, nullptr));
 }
 
 TEST(EvaluatorFrame, CoordinateAccessorReadsTheRightArrays) {
   TState s;
-  astro::TChartData& at = s.Samples.Charts[1];
+  astro::TChartData& at = s.charts[1];
   at.Lon[20] = 11.0;
   at.RA[3] = 12.0;
   at.HelioLon[34] = 13.0;
@@ -104,7 +85,7 @@ TEST(EvaluatorFrame, CoordinateAccessorReadsTheRightArrays) {
   at.HelioDist[3] = 20.0;
   at.DeclLon[3] = 21.0;
   at.Lon[3] = 22.0;
-  TCompactChart& cAt = s.Samples.Compacts[1];
+  TCompactChart& cAt = s.compacts[1];
   cAt.Lon[3] = astro::NarrowReal6(30.5);
   cAt.Decl[3] = astro::NarrowReal6(0.0);
   cAt.Mundane[3] = astro::NarrowReal6(31.5);
@@ -131,10 +112,10 @@ TEST(EvaluatorFrame, CoordinateAccessorReadsTheRightArrays) {
     else EXPECT_NEAR(v, c.expected, 1e-9) << c.family << "/" << c.k << "/" << int(c.kind) << "/" << c.obj;
   }
   // Under NoCompact every compact value is missing, and so is every longitude of the family.
-  s.Params.NoCompact = 1;
+  s.params.NoCompact = 1;
   EXPECT_EQ(CoordinateValue(s.State, 1, 2, 0, 3), NoValue);
   EXPECT_EQ(FamilyLongitudes(s.State, 1)[3], NoValue);
-  s.Params.NoCompact = 0;
+  s.params.NoCompact = 0;
   EXPECT_NEAR(FamilyLongitudes(s.State, 1)[3], 30.5, 1e-9);
   EXPECT_EQ(FamilyLongitudes(s.State, 0)[20], 11.0);
   EXPECT_EQ(FamilyLongitudes(s.State, 2)[20], NoValue);
@@ -149,7 +130,7 @@ TEST(EvaluatorFrame, SampleMomentsAreEquallySpaced) {
   EXPECT_NEAR(SampleMoment(s.State, 0, 4), 0.9 + 2 * day / 96, 1e-15);
   EXPECT_NEAR(SampleMoment(s.State, 1, 3), 0.91 + day, 1e-15);
   EXPECT_EQ(SampleMoment(s.State, 2, 2), NoValue);
-  s.Params.D1 = NoValue;
+  s.params.D1 = NoValue;
   EXPECT_EQ(SampleMoment(s.State, 1, 2), NoValue);
 }
 
@@ -238,7 +219,7 @@ TEST(NumericRoutines, MomentsFromSamples) {
 
 TEST(NumericRoutines, CrossingOfAPointOrAZone) {
   TState s;
-  s.Params.ComputeMoment = 1;
+  s.params.ComputeMoment = 1;
   struct Case {
     uint8_t angular;
     double v1, v2, v3, lo, hi;
@@ -257,19 +238,19 @@ TEST(NumericRoutines, CrossingOfAPointOrAZone) {
       {1, 25, 35, 45, 38, 39, false},   // its start not passed between samples 1 and 2
   };
   for (const Case& c : cases) {
-    s.Out.Output.Moment = NoValue;
+    s.out.Output.Moment = NoValue;
     EXPECT_EQ(DetectCrossing(s.State, 0, c.angular, c.v1, c.v2, c.v3, c.lo, c.hi), c.expected)
         << c.v1 << " " << c.v2 << " " << c.v3 << " [" << c.lo << ", " << c.hi << "]";
     if (c.lo != c.hi || !c.expected) {
-      EXPECT_EQ(s.Out.Output.Moment, NoValue);
+      EXPECT_EQ(s.out.Output.Moment, NoValue);
     }
   }
   // The moment of a point target: between sample 2 (T) and sample 3 (T + 15 minutes).
-  s.Out.Output.Moment = NoValue;
+  s.out.Output.Moment = NoValue;
   EXPECT_TRUE(DetectCrossing(s.State, 0, 1, 350, 355, 5, 0, 0));
-  EXPECT_NEAR(s.Out.Output.Moment, 0.9 + 0.5 * astro::OneDay / 96, 1e-15);
+  EXPECT_NEAR(s.out.Output.Moment, 0.9 + 0.5 * astro::OneDay / 96, 1e-15);
   EXPECT_TRUE(DetectCrossing(s.State, 1, 0, 0, 1, 3, 2, 2));
-  EXPECT_NEAR(s.Out.Output.Moment, 0.91 + 0.5 * astro::OneDay, 1e-15);
+  EXPECT_NEAR(s.out.Output.Moment, 0.91 + 0.5 * astro::OneDay, 1e-15);
 }
 
 TEST(NumericRoutines, CompositePointOfKind16) {
@@ -287,7 +268,7 @@ TEST(NumericRoutines, CompositePointOfKind16) {
   f.PT100 = 5.0;
   f.PT9 = 1;    // chart samples
   f.PT12 = 0;
-  astro::TChartData& next = s.Samples.Charts[2];
+  astro::TChartData& next = s.charts[2];
   next.Lon[0] = 10.0;
   next.Lon[1] = 100.0;
   next.Lon[2] = 40.0;

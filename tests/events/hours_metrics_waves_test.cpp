@@ -17,7 +17,7 @@
 #include "events/compact_chart.h"
 #include "events/kind_hours_metrics_waves.h"
 #include "events/metrics.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {

@@ -6,6 +6,7 @@
 #include "astro/real6.h"
 #include "astro/settings.h"
 #include "events/dispatcher.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -18,38 +19,37 @@ constexpr double kD1 = 0.95;
 
 // Samples for kind 0: object 4 at given longitudes in samples 2 and 3 of a family; the chart
 // samples carry equal houses of 30 degrees from 15 (house h from 15 + 30 (h - 1)).
-class TKind0 {
+class TKind0 : public testkit::TEvalFixture {
  public:
   TKind0() {
-    for (auto& c : compacts_) ClearCompactChart(c);
-    for (auto& c : charts_) {
+    for (auto& c : charts) {
       for (int h = 1; h <= 12; ++h) {
         c.Lon[static_cast<std::size_t>(17 + h)] = 15.0 + 30.0 * (h - 1);
         c.ObjectMarks[static_cast<std::size_t>(17 + h)] = 1;
       }
       c.ObjectMarks[4] = 1;
     }
-    params_.T = kT;
-    params_.D1 = kD1;
+    params.T = kT;
+    params.D1 = kD1;
   }
 
   // Positions of object 4 at samples 2 and 3 (and 1 and 4 beside them).
   TKind0& Chart(double at, double next) {
-    for (std::size_t k : {0u, 1u}) charts_[k].Lon[4] = at;
-    for (std::size_t k : {2u, 3u}) charts_[k].Lon[4] = next;
+    for (std::size_t k : {0u, 1u}) charts[k].Lon[4] = at;
+    for (std::size_t k : {2u, 3u}) charts[k].Lon[4] = next;
     return *this;
   }
   TKind0& Compact(double at, double next) {
-    for (std::size_t k : {0u, 1u}) compacts_[k].Lon[4] = astro::NarrowReal6(at);
-    for (std::size_t k : {2u, 3u}) compacts_[k].Lon[4] = astro::NarrowReal6(next);
+    for (std::size_t k : {0u, 1u}) compacts[k].Lon[4] = astro::NarrowReal6(at);
+    for (std::size_t k : {2u, 3u}) compacts[k].Lon[4] = astro::NarrowReal6(next);
     return *this;
   }
   TKind0& CompactCusps(double first) {
-    for (auto& c : compacts_)
+    for (auto& c : compacts)
       for (int h = 1; h <= 12; ++h) c.Lon[static_cast<std::size_t>(17 + h)] = astro::NarrowReal6(first + 30.0 * (h - 1));
     return *this;
   }
-  TEvalParams& Params() { return params_; }
+  TEvalParams& Params() { return params; }
 
   // Evaluates kind 0 for object 4.
   bool Evaluate(uint8_t flag, std::initializer_list<int> houses, std::initializer_list<int> signs, uint8_t p4 = 0,
@@ -64,23 +64,10 @@ class TKind0 {
     f.P4 = p4;
     f.P5 = p5;
     f.P6 = p6;
-    return EvaluateSingleEvent(e, View(), out_, params_, nullptr);
+    return EvaluateSingleEvent(e, samples, out, params, nullptr);
   }
-  const TEvalOutputs& Out() const { return out_; }
-  TEvalSamples View() const {
-    TEvalSamples v;
-    for (std::size_t k = 0; k < 4; ++k) {
-      v.Chart[k] = &charts_[k];
-      v.Compact[k] = &compacts_[k];
-    }
-    return v;
-  }
-
- private:
-  std::array<astro::TChartData, 4> charts_;
-  std::array<TCompactChart, 4> compacts_;
-  TEvalParams params_;
-  TEvalOutputs out_;
+  const TEvalOutputs& Out() const { return out; }
+  const TEvalSamples& View() const { return samples; }
 };
 
 TEST(SignHouseKind, PositionInASign) {

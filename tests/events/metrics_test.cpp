@@ -1,7 +1,5 @@
 #include "events/metrics.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "astro/no_value.h"
 #include "astro/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace events {
 namespace {
@@ -20,25 +19,7 @@ namespace {
 using astro::NoValue;
 using astro::OneDay;
 
-// A fresh folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("natal_metrics_" + std::to_string(::getpid()) + "_" + test->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = testkit::TTempDir;
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));

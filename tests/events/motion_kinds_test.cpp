@@ -20,7 +20,7 @@
 #include "events/kind_motion.h"
 #include "events/kind_orbital_points.h"
 #include "events/model_evaluate.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {
@@ -200,7 +200,7 @@ struct ComputedSamples {
     astro::RecalcChart(next, 1, NoValue);
     std::tie(prev, next2) = ExtrapolatedCharts(at, next);
     for (int k = 0; k < 4; ++k)
-      FillCompactChart(compact[static_cast<std::size_t>(k)], at.Birth, at.ObjectMarks, t + (k - 1) * astro::OneDay, at);
+      FillCompactChart(compact[static_cast<std::size_t>(k)], at.Birth, at.ObjectMarks, t + (k - 1) * astro::OneDay);
   }
 };
 

@@ -13,7 +13,7 @@
 #include "events/kind_beside.h"
 #include "events/kind_crossings.h"
 #include "events/kind_phase.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {

@@ -14,7 +14,7 @@
 #include "events/compact_chart.h"
 #include "events/conditions.h"
 #include "events/kind_sign_house_rulers.h"
-#include "tests/events/eval_fixture.h"
+#include "tests/support/eval_fixture.h"
 
 namespace events {
 namespace {
