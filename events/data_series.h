@@ -4,15 +4,14 @@
 // 22, 28, 36 and 38 have no arm at all and never occur either.
 
 #include <cstdint>
-
-#include "astro/object_set.h"
 #include <tuple>
 
+#include "astro/object_set.h"
 #include "events/evaluation_state.h"
 #include "events/event_definition.h"
 #include "events/kind_entry.h"
-#include "events/single_event.h"
 #include "events/series_values.h"
+#include "events/single_event.h"
 
 namespace events {
 

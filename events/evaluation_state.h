@@ -85,5 +85,4 @@ double CoordinateValue(const TEvalState& state, int family, int k, uint8_t coord
 // missing object; all NoValue for a family above 1 or compact samples under NoCompact.
 astro::TObjectArray FamilyLongitudes(const TEvalState& state, int family);
 
-
 }  // namespace events

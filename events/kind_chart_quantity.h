@@ -5,7 +5,6 @@
 // declinations beyond the obliquity of the ecliptic.
 
 #include <array>
-
 #include <tuple>
 
 #include "events/evaluation_state.h"

@@ -4,7 +4,6 @@
 // distance (perigee, apogee). The orbital points come from linear elements.
 
 #include <array>
-
 #include <tuple>
 
 #include "events/evaluation_state.h"

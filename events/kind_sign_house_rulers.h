@@ -7,16 +7,15 @@
 // indexes are range-checked: one that names no chart object has no position. Only kind 42 sets
 // Strength and Value.
 
-#include "astro/object_set.h"
 #include <tuple>
 
+#include "astro/object_set.h"
 #include "events/evaluation_state.h"
 #include "events/event_definition.h"
 #include "events/kind_entry.h"
 #include "events/single_event.h"
 
 namespace events {
-
 
 // Kind 17: among the bodies 0..9 other than FPB2 with a position, the nearest ahead of FPB2
 // (shorter arc forward, above 0; the lower index on a tie) is FPB3. Chart number Mode (FPB1).

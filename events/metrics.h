@@ -38,7 +38,6 @@ struct TMetricsRecord {
   std::vector<double> Values;  // MetricsDays values
 };
 
-
 class TPlanetary_T {
  public:
   // No records: every PairValue is NoValue.
