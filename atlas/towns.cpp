@@ -159,19 +159,7 @@ bool T_Towns::ParseLatLon(std::string_view word, double& value) {
   return true;
 }
 
-bool T_Towns::ParseZone(std::string_view word, double& value) {
-  value = 0.0;
-  const std::string w = UpperAscii(word);
-  if (w.find_first_of("EW") == std::string::npos) return false;
-  const astro::TCharSet letters = astro::CharSetOf("EW");
-  int32_t hours = 0, minutes = 0;
-  if (!astro::StrToIntChecked(astro::ExtractWord(1, w, letters), hours) ||
-      !astro::StrToIntChecked(astro::ExtractWord(2, w, letters), minutes))
-    return false;
-  value = hours + minutes / 100.0;
-  if (w.find('W') != std::string::npos) value = -value;
-  return true;
-}
+bool T_Towns::ParseZone(std::string_view word, double& value) { return ParseZoneWord(word, value); }
 
 std::string T_Towns::ResolveZoneRule(std::string_view reference) const {
   if (reference.empty()) return {};

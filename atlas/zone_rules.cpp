@@ -9,9 +9,22 @@
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
 #include "atlas/atlas_text.h"
-#include "atlas/towns.h"
 
 namespace atlas {
+
+bool ParseZoneWord(std::string_view word, double& value) {
+  value = 0.0;
+  const std::string w = UpperAscii(word);
+  if (w.find_first_of("EW") == std::string::npos) return false;
+  const astro::TCharSet letters = astro::CharSetOf("EW");
+  int32_t hours = 0, minutes = 0;
+  if (!astro::StrToIntChecked(astro::ExtractWord(1, w, letters), hours) ||
+      !astro::StrToIntChecked(astro::ExtractWord(2, w, letters), minutes))
+    return false;
+  value = hours + minutes / 100.0;
+  if (w.find('W') != std::string::npos) value = -value;
+  return true;
+}
 
 namespace {
 
@@ -44,7 +57,7 @@ bool ParseZoneSpec(std::string_view spec, double& zone, int32_t& kind, double lo
   else
     kind = ZoneStandard;
   double value = 0.0;
-  if (!T_Towns::ParseZone(std::string_view(s).substr(0, s.size() - 2), value)) return false;
+  if (!ParseZoneWord(std::string_view(s).substr(0, s.size() - 2), value)) return false;
   if (kind == ZoneSummer || kind == ZoneSummerAR || kind == ZoneDoubleSummer) {
     // In whole minutes: the packed value itself cannot take an hour across zero (-0.25 + 1 is
     // 35 minutes east, not 0.75).

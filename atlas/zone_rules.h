@@ -23,6 +23,10 @@ enum TZoneKind : int32_t {
   ZoneLocalMean = 4,
 };
 
+// Reads a zone word: hours, E or W, minutes (upper or lower case); value hours + minutes / 100,
+// negative for W, 0 on failure.
+bool ParseZoneWord(std::string_view word, double& value);
+
 // Reads a zone spec. Summer hours are added to the zone in hours and minutes (0W25SZ gives
 // 0.35); local mean time is the longitude (packed D.MMSS, east positive) over 15, packed H.MMSS.
 // Kind is set from the final two letters even when the rest fails; zone is 0 on failure.

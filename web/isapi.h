@@ -14,13 +14,11 @@ struct NatalExtensionVersion {
   char Description[256];   // NUL-terminated
 };
 
-// One request and the callbacks that answer it. Every text is NUL-terminated UTF-8; Headers holds
-// "Name: value" lines separated by "\r\n".
+// One request and the callbacks that answer it. Every text is NUL-terminated UTF-8. The module
+// reads neither the query nor the request headers, so the block carries neither.
 struct NatalControlBlock {
   const char* Method;
   const char* Path;
-  const char* Query;
-  const char* Headers;
   const uint8_t* Body;
   size_t BodyLength;
   void* Context;  // the host's own; passed back to every callback

@@ -33,7 +33,6 @@ extern "C" uint32_t HttpExtensionProc(NatalControlBlock* block) {
     web::THttpRequest request;
     request.Method = block->Method ? block->Method : "";
     request.Path = block->Path ? block->Path : "";
-    request.Query = block->Query ? block->Query : "";
     request.ClientAddress = block->ClientAddress ? block->ClientAddress : "";
     if (block->Body && block->BodyLength) request.Body.assign(reinterpret_cast<const char*>(block->Body), block->BodyLength);
     const web::THttpResponse response = web::ModuleHandle(request);

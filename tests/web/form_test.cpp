@@ -312,7 +312,7 @@ TEST(FormMain, TheExpiryThreadDestroysTheIdleSessionsForm) {
   options.SweepPeriod = std::chrono::milliseconds(10);
   TIWApplication app(controller, [] { return std::make_unique<ProbeForm>(); }, options);
   ProbeForm::destroyed = 0;
-  const THttpResponse r = app.Handle({"GET", "/", "", ""});
+  const THttpResponse r = app.Handle({"GET", "/", ""});
   ASSERT_EQ(r.Status, 303);
   for (int i = 0; i < 300 && ProbeForm::destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ProbeForm::destroyed, 1);

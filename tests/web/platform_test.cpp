@@ -54,14 +54,14 @@ class PlatformTest : public ::testing::Test {
     app = std::make_unique<TIWApplication>(controller, [] { return std::make_unique<TestForm>(); }, options);
   }
   std::string NewSession() {
-    const THttpResponse r = app->Handle({"GET", "/", "", ""});
+    const THttpResponse r = app->Handle({"GET", "/", ""});
     EXPECT_EQ(r.Status, 303);
     for (const auto& [name, value] : r.Headers)
       if (name == "Location") return value;
     ADD_FAILURE() << "no Location";
     return {};
   }
-  THttpResponse Post(const std::string& url, const std::string& body) { return app->Handle({"POST", url, "", body}); }
+  THttpResponse Post(const std::string& url, const std::string& body) { return app->Handle({"POST", url, body}); }
 
   TIWServerController controller;
   std::unique_ptr<TIWApplication> app;
@@ -75,7 +75,7 @@ TEST_F(PlatformTest, EachBrowserGetsAnUnguessableSessionOfItsOwn) {
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef", 6), std::string::npos) << a;
   EXPECT_NE(a, b);
   EXPECT_EQ(app->SessionCount(), 2u);
-  const THttpResponse page = app->Handle({"GET", a, "", ""});
+  const THttpResponse page = app->Handle({"GET", a, ""});
   EXPECT_EQ(page.Status, 200);
   EXPECT_NE(page.Body.find("action=\"" + a + "\""), std::string::npos);
   EXPECT_NE(page.Body.find("value=\"start\""), std::string::npos);
@@ -129,8 +129,8 @@ TEST_F(PlatformTest, UnknownSessionsAndOddRequestsAreAnsweredSafely) {
       {"DELETE", url, "", 405},
       {"POST", url, std::string(64 * 1024 + 1, 'a'), 413},
   };
-  for (const Case& c : cases) EXPECT_EQ(app->Handle({c.method, c.path, "", c.body}).Status, c.status) << c.path;
-  const THttpResponse expired = app->Handle({"GET", "/EXEC/00000000000000000000000000000000", "", ""});
+  for (const Case& c : cases) EXPECT_EQ(app->Handle({c.method, c.path, c.body}).Status, c.status) << c.path;
+  const THttpResponse expired = app->Handle({"GET", "/EXEC/00000000000000000000000000000000", ""});
   EXPECT_NE(expired.Body.find("href=\"/\""), std::string::npos);
 }
 
@@ -142,7 +142,7 @@ TEST_F(PlatformTest, TheCapOnSessionsAnswers503UntilIdleSessionsAreSwept) {
   Start(options);
   NewSession();
   NewSession();
-  EXPECT_EQ(app->Handle({"GET", "/", "", ""}).Status, 503);
+  EXPECT_EQ(app->Handle({"GET", "/", ""}).Status, 503);
   g_destroyed = 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   app->Sweep();
@@ -161,14 +161,14 @@ TEST_F(PlatformTest, TheExpiryThreadFreesIdleSessionsAndStopFreesTheRest) {
   for (int i = 0; i < 200 && app->SessionCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(app->SessionCount(), 0u);
   EXPECT_EQ(g_destroyed, 1);
-  EXPECT_EQ(app->Handle({"GET", url, "", ""}).Status, 404);
+  EXPECT_EQ(app->Handle({"GET", url, ""}).Status, 404);
   options.SessionTimeout = std::chrono::hours(1);
   Start(options);
   NewSession();
   NewSession();
   app->Stop();
   EXPECT_EQ(g_destroyed, 3);
-  EXPECT_EQ(app->Handle({"GET", "/", "", ""}).Status, 503);
+  EXPECT_EQ(app->Handle({"GET", "/", ""}).Status, 503);
 }
 
 TEST_F(PlatformTest, RequestsOfOneSessionNeverOverlap) {
@@ -182,7 +182,7 @@ TEST_F(PlatformTest, RequestsOfOneSessionNeverOverlap) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(g_overlaps, 0);
-  EXPECT_NE(app->Handle({"GET", a, "", ""}).Body.find("clicked x"), std::string::npos);
+  EXPECT_NE(app->Handle({"GET", a, ""}).Body.find("clicked x"), std::string::npos);
 }
 
 TEST(TextEncoding, EscapesAndConverts) {

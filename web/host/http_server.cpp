@@ -44,8 +44,9 @@ std::string AddressText(const asio::ip::address& a) {
   return a.to_string();
 }
 
-// The request target's path with its percent escapes decoded, and its query as it came.
-void SplitTarget(std::string_view target, std::string& path, std::string& query) {
+// The request target's path with its percent escapes decoded; the query, which the module does not
+// read, is dropped.
+void TargetPath(std::string_view target, std::string& path) {
   if (target.starts_with("http://") || target.starts_with("https://")) {  // absolute form
     const std::size_t authority = target.find("//") + 2;
     const std::size_t slash = target.find_first_of("/?", authority);
@@ -53,7 +54,6 @@ void SplitTarget(std::string_view target, std::string& path, std::string& query)
   }
   const std::size_t q = target.find('?');
   const std::string_view raw = target.substr(0, q);
-  query = q == std::string_view::npos ? std::string() : std::string(target.substr(q + 1));
   path.clear();
   const auto hex = [](char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -126,7 +126,7 @@ using State = HttpServer::State;
 
 // The request handed to a worker and the answer it writes back through the module's callbacks.
 struct Exchange {
-  std::string method, path, query, headers, body, client;
+  std::string method, path, body, client;
   http::response<http::string_body> response;
   std::string wire;  // the response as written
 };
@@ -283,13 +283,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     head_request_ = req.method() == http::verb::head;
     version_ = req.version();
     auto exchange = std::make_shared<Exchange>();
-    SplitTarget(req.target(), exchange->path, exchange->query);
+    TargetPath(req.target(), exchange->path);
     if (exchange->path.find('\0') != std::string::npos) return Refuse(http::status::bad_request);
     exchange->method = std::string(req.method_string());
-    for (const auto& f : req) {
-      exchange->headers.append(f.name_string().data(), f.name_string().size()).append(": ");
-      exchange->headers.append(f.value().data(), f.value().size()).append("\r\n");
-    }
     exchange->body = std::move(req.body());
     exchange->client = peer_;
     if (server_->trusted.count(peer_))
@@ -300,8 +296,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
       NatalControlBlock block{};
       block.Method = x.method.c_str();
       block.Path = x.path.c_str();
-      block.Query = x.query.c_str();
-      block.Headers = x.headers.c_str();
       block.Body = reinterpret_cast<const uint8_t*>(x.body.data());
       block.BodyLength = x.body.size();
       block.Context = &x;

@@ -85,7 +85,6 @@ class TIWSession {
 struct THttpRequest {
   std::string Method;
   std::string Path;
-  std::string Query;
   std::string Body;
   std::string ClientAddress = {};  // the visitor's address as the host determined it
 };
