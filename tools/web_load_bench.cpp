@@ -13,7 +13,6 @@
 
 #include <httplib.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/server_process.h"
 
 namespace {
 
@@ -42,54 +43,13 @@ struct Options {
   int modelEvents = 0;
 };
 
-// natal-server as a child process; its port once it listens.
-class Server {
- public:
-  Server(const Options& o, const fs::path& hostDir) {
-    std::vector<std::string> args = {o.server.string(), "--port", "0", "--data-dir", o.dataDir.string(),
-                                     "--host-dir", hostDir.string()};
-    if (o.threads > 0) args.insert(args.end(), {"--threads", std::to_string(o.threads)});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fd[1], STDOUT_FILENO);
-      close(fd[0]);
-      close(fd[1]);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(fd[1]);
-    std::string out;
-    char c;
-    while (read(fd[0], &c, 1) == 1 && c != '\n') out += c;
-    close(fd[0]);
-    const std::string marker = "127.0.0.1:";
-    if (const auto at = out.find(marker); at != std::string::npos) port_ = std::atoi(out.c_str() + at + marker.size());
-  }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int Port() const { return port_; }
-  // VmRSS of /proc/PID/status, in KiB; 0 when unknown.
-  long ResidentKiB() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+// The arguments of natal-server on an ephemeral port.
+std::vector<std::string> ServerArgs(const Options& o, const fs::path& hostDir) {
+  std::vector<std::string> args = {o.server.string(), "--port", "0", "--data-dir", o.dataDir.string(),
+                                   "--host-dir", hostDir.string()};
+  if (o.threads > 0) args.insert(args.end(), {"--threads", std::to_string(o.threads)});
+  return args;
+}
 
 struct Connection {
   std::unique_ptr<httplib::Client> client;
@@ -176,7 +136,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    Server server(o, hostDir);
+    testkit::TServerProcess server({ServerArgs(o, hostDir), {}, {}});
     if (server.Port() <= 0) {
       std::fprintf(stderr, "web_load_bench: %s did not start\n", o.server.c_str());
       fs::remove_all(hostDir);
@@ -214,7 +174,7 @@ int main(int argc, char** argv) {
     const double pages = Rate(connections, o.seconds, page, failures);
     std::printf("pages:        %9.0f requests/s with %d connections (%ld failed)\n", pages, o.connections, failures);
     status |= failures != 0;
-    const long residentBefore = server.ResidentKiB();
+    const long residentBefore = testkit::ResidentKiB(server.Pid());
     const double calcs = Rate(connections, o.seconds, calculate, failures);
     std::printf("\"Calculate!\": %9.0f requests/s with %d connections (%ld failed)\n", calcs, o.connections, failures);
     status |= failures != 0;
@@ -225,7 +185,8 @@ int main(int argc, char** argv) {
     status |= failures != 0;
     std::printf("model: %s; server resident %ld KiB before the \"Calculate!\" runs, %ld KiB after\n",
                 o.modelEvents > 0 ? (std::to_string(o.modelEvents) + " events").c_str() : o.dataDir.c_str(),
-                residentBefore, server.ResidentKiB());
+                residentBefore, testkit::ResidentKiB(server.Pid()));
+    server.Stop(SIGTERM, std::chrono::seconds(60));
   }
   fs::remove_all(hostDir);
   return status;

@@ -11,34 +11,12 @@
 
 #include "atlas/atlas_error.h"
 #include "atlas/text_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using atlas::TMultiFile;
 using atlas::TTextFile;
-
-// A folder of its own under the system's temporary folder, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("atlas_multi_file_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string file = (path_ / name).string();
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The bytes of a multi-part file of the given plain lines, each scrambled and ended by eol.
 std::string Scrambled(const std::vector<std::string>& plain, const std::string& eol = "\n") {
@@ -126,7 +104,7 @@ TEST(AtlasMultiFile, PartRunningPastTheEndOfTheFileEndsWithTheFile) {
 }
 
 TEST(AtlasMultiFile, CrLfAndLfFilesGiveTheSameLines) {
-  TempDir dir;
+  testkit::TTempDir dir;
   const std::vector<std::string> plain = SampleFile();
   const std::string lf = dir.Write("lf.nd", Scrambled(plain, "\n"));
   const std::string crlf = dir.Write("crlf.nd", Scrambled(plain, "\r\n"));
@@ -164,12 +142,12 @@ TEST(AtlasMultiFile, LongLinesAreReadWhole) {
 }
 
 TEST(AtlasMultiFile, MissingFileIsAnError) {
-  TempDir dir;
+  testkit::TTempDir dir;
   EXPECT_THROW(TMultiFile(dir.Write("x", "") + ".missing"), atlas::AtlasError);
 }
 
 TEST(AtlasMultiFile, ReadersOfOneFileShareItsContents) {
-  TempDir dir;
+  testkit::TTempDir dir;
   const std::string name = dir.Write("shared.nd", Scrambled(SampleFile()));
   const auto a = atlas::SharedTextFile(name);
   const auto b = atlas::SharedTextFile(name);

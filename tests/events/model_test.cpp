@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace events {
 namespace {
 
@@ -31,31 +33,6 @@ std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// A fresh folder under the system's temporary folder, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("events_model_" + std::string(info->name()) + "_" +
-                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name, const std::string& content) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary) << content;
-    return p.string();
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class EdgeCaseModel : public ::testing::Test {
  protected:
@@ -291,7 +268,7 @@ TEST(TEvList, DefaultsHeaderAndGroups) {
 }
 
 TEST(TEvList, AMissingOrEmptyModelIsAnErrorNamingTheFile) {
-  const TempDir dir;
+  const testkit::TTempDir dir;
   struct Case {
     std::string name;
     std::string content;  // empty: the file is not created
@@ -305,7 +282,7 @@ TEST(TEvList, AMissingOrEmptyModelIsAnErrorNamingTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path =
-        c.content.empty() ? (dir.Path() / c.name).string() : dir.File(c.name, c.content);
+        c.content.empty() ? (dir.Path() / c.name).string() : dir.Write(c.name, c.content);
     TEvList model;
     try {
       model.LoadFromFile(path);
@@ -325,9 +302,9 @@ TEST(TEvList, ProtectedModelsAreUnscrambledInMemory) {
                         {"HPP.NN2", false},      {"x.HPP/model.NN2", false},    {"a.Hpp", true}};
   for (const Case& c : cases) EXPECT_EQ(TEvList::IsProtectedModelFile(c.name), c.isProtected) << c.name;
 
-  const TempDir dir;
+  const testkit::TTempDir dir;
   const std::string plain = ReadAll(kFixture);
-  const std::string path = dir.File("edge.HPP.NN2", ApplyModelKeystream(plain));
+  const std::string path = dir.Write("edge.HPP.NN2", ApplyModelKeystream(plain));
   TEvList scrambled, clear;
   scrambled.LoadFromFile(path);
   clear.LoadFromFile(kFixture);

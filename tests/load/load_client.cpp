@@ -19,10 +19,8 @@
 // then waits for the sweep and checks that new visitors are served again.
 // The exit status is 0 only when no request failed and every sentence was right.
 
-#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +42,7 @@
 
 #include "astro/chart_record.h"
 #include "tests/load/page_reader.h"
+#include "tests/support/server_process.h"
 #include "web/form_main.h"
 #include "web/platform/application.h"
 
@@ -71,76 +70,6 @@ struct Options {
   bool flood = false;
   int maxSessions = 500;
 };
-
-// ---------------------------------------------------------------------------------------------
-// The host as a child process.
-
-class Host {
- public:
-  Host(const fs::path& program, std::vector<std::string> args, const fs::path& errFile) {
-    args.insert(args.begin(), program.string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fd[1], STDOUT_FILENO);
-      const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (err >= 0) dup2(err, STDERR_FILENO);
-      close(fd[0]);
-      close(fd[1]);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(fd[1]);
-    std::string line;
-    char c;
-    while (read(fd[0], &c, 1) == 1 && c != '\n') line += c;
-    close(fd[0]);
-    const std::string marker = "listening on http://127.0.0.1:";
-    if (const auto at = line.find(marker); at != std::string::npos) port_ = std::atoi(line.c_str() + at + marker.size());
-  }
-  ~Host() { Stop(); }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-
-  int Port() const { return port_; }
-  pid_t Pid() const { return pid_; }
-  // SIGTERM and the wait for the end; the exit status, -1 after a signal or a hang.
-  int Stop() {
-    if (pid_ <= 0) return status_;
-    kill(pid_, SIGTERM);
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) != pid_) {
-      if (Clock::now() > end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status_ = -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    pid_ = -1;
-    return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  int status_ = -1;
-};
-
-// Resident memory of a process in KiB (VmRSS); -1 when unknown.
-long ResidentKiB(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 // Lines of the host's standard error that a sanitizer wrote.
 std::vector<std::string> SanitizerReports(const fs::path& errFile) {
@@ -485,7 +414,7 @@ int NewVisitor(int port, bool* retryAfter = nullptr) {
 }
 
 // The session cap: fill, measure, flood, recover. The number of errors.
-long RunFlood(const Options& o, const Host& host) {
+long RunFlood(const Options& o, const testkit::TServerProcess& host) {
   const int port = host.Port();
   long errors = 0;
   const auto fail = [&errors](const std::string& text) {
@@ -504,7 +433,7 @@ long RunFlood(const Options& o, const Host& host) {
   const std::string kept = first->get_header_value("Location");
   if (const auto r = keeper.Get(kept); !r || r->status != 200) fail("the first session's page failed");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const long before = ResidentKiB(host.Pid());
+  const long before = testkit::ResidentKiB(host.Pid());
 
   // The rest of the table, in parallel: every one of them must be accepted.
   const int fill = o.maxSessions - 1;
@@ -521,7 +450,7 @@ long RunFlood(const Options& o, const Host& host) {
   const auto fillEnd = Clock::now();
   const double fillSeconds = std::chrono::duration<double>(fillEnd - fillStart).count();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const long after = ResidentKiB(host.Pid());
+  const long after = testkit::ResidentKiB(host.Pid());
   if (accepted != fill)
     fail(std::to_string(fill - accepted) + " of " + std::to_string(fill) + " visitors below the cap were refused");
   std::printf("session cap %d: filled in %.2f s; resident memory %ld KiB before, %ld KiB after\n", o.maxSessions,
@@ -621,14 +550,16 @@ int main(int argc, char** argv) {
     fs::create_directories(hostDir);
     const fs::path errFile = hostDir / "server.err";
     {
-      Host host(o.server, HostArgs(o, hostDir), errFile);
+      std::vector<std::string> args = HostArgs(o, hostDir);
+      args.insert(args.begin(), o.server.string());
+      testkit::TServerProcess host({std::move(args), errFile, {}});
       if (host.Port() <= 0) {
         std::fprintf(stderr, "load_client: %s did not start\n", o.server.c_str());
         errors = 1;
       } else {
         std::printf("host: %s, %d worker threads\n", o.server.c_str(), o.threads);
         errors = o.flood ? RunFlood(o, host) : RunVisitors(o, host.Port());
-        if (const int status = host.Stop(); status != 0) {
+        if (const int status = host.Stop(SIGTERM, std::chrono::seconds(60)).value_or(-1); status != 0) {
           std::fprintf(stderr, "load_client: the host ended with status %d\n", status);
           ++errors;
         }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/html_unescape.h"
+
 namespace load {
 
 struct TPage {
@@ -34,27 +36,6 @@ struct TPage {
   }
 };
 
-// The text of HTML content or of an attribute value with its entities resolved.
-inline std::string HtmlUnescape(std::string_view text) {
-  static const std::pair<std::string_view, char> entities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    bool matched = false;
-    if (text[i] == '&')
-      for (const auto& [entity, c] : entities)
-        if (text.substr(i, entity.size()) == entity) {
-          out += c;
-          i += entity.size();
-          matched = true;
-          break;
-        }
-    if (!matched) out += text[i++];
-  }
-  return out;
-}
-
 // The value of a double-quoted attribute within one tag; empty when absent.
 inline std::string Attribute(std::string_view tag, std::string_view name) {
   const std::string key = " " + std::string(name) + "=\"";
@@ -63,7 +44,7 @@ inline std::string Attribute(std::string_view tag, std::string_view name) {
   const std::size_t from = at + key.size();
   const std::size_t to = tag.find('"', from);
   if (to == std::string_view::npos) return {};
-  return HtmlUnescape(tag.substr(from, to - from));
+  return testkit::HtmlUnescape(tag.substr(from, to - from));
 }
 
 // Percent-encoding of a form value (application/x-www-form-urlencoded).
@@ -123,7 +104,7 @@ inline TPage ReadPage(std::string_view html) {
         const std::string_view otag = html.substr(o, oclose - o + 1);
         const std::string value = Attribute(otag, "value");
         if (otag.find(" selected") != std::string_view::npos) selected = value;
-        if (value != "-1") items.push_back(HtmlUnescape(html.substr(oclose + 1, oend - oclose - 1)));
+        if (value != "-1") items.push_back(testkit::HtmlUnescape(html.substr(oclose + 1, oend - oclose - 1)));
         o = oend;
       }
       page.Fields.emplace_back(name, selected);
@@ -131,7 +112,7 @@ inline TPage ReadPage(std::string_view html) {
     } else if (tag.starts_with("<span ") && Attribute(tag, "id") == "IWLabel7") {
       const std::size_t end = html.find("</span>", close);
       if (end == std::string_view::npos) return page;
-      page.Result = HtmlUnescape(html.substr(close + 1, end - close - 1));
+      page.Result = testkit::HtmlUnescape(html.substr(close + 1, end - close - 1));
       label = true;
     } else if (tag.starts_with("<button ") && Attribute(tag, "value") == "IWButton1") {
       button = true;

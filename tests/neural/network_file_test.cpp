@@ -16,7 +16,7 @@
 #include "neural/network_settings.h"
 #include "neural/neuro_net.h"
 #include "neural/random.h"
-#include "tests/neural/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/neural/vector_input.h"
 #include "tests/support/held_calculation_lock.h"
 
@@ -61,7 +61,7 @@ class NetworkFileTest : public ::testing::Test {
 
   TNetworkSettingsGuard settings;
   TRandomStateGuard random;
-  TTempDir dir;
+  testkit::TTempDir dir;
 };
 
 TEST_F(NetworkFileTest, WrittenFileReadsBackByteForByte) {

@@ -25,7 +25,7 @@
 #include "neural/network_settings.h"
 #include "neural/random.h"
 #include "neural/single_neuro.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace neural {
 namespace {
@@ -162,7 +162,7 @@ class ScorerFilesTest : public ::testing::Test {
   astro::SettingGuard<uint8_t> topocentric_{astro::Topocentric, 0};
   TNetworkSettingsGuard settings_;
   TRandomStateGuard random_;
-  TTempDir dir_;
+  testkit::TTempDir dir_;
   std::string base_ = dir_.File("Natal");
   std::string network_ = base_ + ".NN1";
   std::string model_ = base_ + ".NN2";

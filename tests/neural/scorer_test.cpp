@@ -24,7 +24,7 @@
 #include "neural/network_file_writer.h"
 #include "neural/network_settings.h"
 #include "neural/random.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/chart_slots.h"
 
 namespace neural {
@@ -335,7 +335,7 @@ TEST_F(Road, ProgressRunsFromOneToOneHundred) {
 }
 
 TEST_F(Road, FilesThatDoNotFitAreRefused) {
-  TTempDir dir;
+  testkit::TTempDir dir;
   std::filesystem::copy_file(kFixture + ".NN2", dir.File("pair.NN2"));
   {
     TInputSimple fifteen(15);

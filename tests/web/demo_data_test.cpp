@@ -33,8 +33,8 @@ constexpr int kEvents = 2 * kBodies * kSigns + 41;
 
 TEST(DemoData, TheToolReproducesTheCommittedFiles) {
   ASSERT_FALSE(DemoDataTool().empty()) << "make_demo_data is not built";
-  TempDir dir;
-  const RunResult r = RunProgram(DemoDataTool(), {dir.path().string()});
+  testkit::TTempDir dir;
+  const RunResult r = RunProgram(DemoDataTool(), {dir.Path().string()});
   ASSERT_EQ(r.Status, 0) << r.Out;
   for (const char* f : {"Natal.NN1", "Natal.NN2"})
     EXPECT_TRUE(ReadFile(dir / f) == ReadFile(DemoDir() / f)) << "data/demo/" << f << " is not what make_demo_data writes";

@@ -25,6 +25,7 @@
 #include "neural/network_file_writer.h"
 #include "neural/neuro_net.h"
 #include "neural/network_settings.h"
+#include "tests/support/html_unescape.h"
 #include "tests/web/process_support.h"
 #include "web/portfolio.h"
 
@@ -45,14 +46,6 @@ const char* const kCalculateBody =
     "IWEdit4=1990&IWComboBox1=5&IWEdit2=15&IWEdit3=9%3A30&IWComboBox8=0&IWEdit1=40.43&IWComboBox12=0"
     "&IWEdit6=74.00&IWComboBox13=1&IWEdit7=5&IWComboBox14=1&IW_TRIGGER=&IW_ACTION=IWButton1";
 
-std::string Unescape(std::string s) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [from, to] : entities)
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += std::strlen(to))
-      s.replace(at, std::strlen(from), to);
-  return s;
-}
 
 struct Answer {
   int Status = 0;  // 0: no answer
@@ -66,7 +59,7 @@ Answer AnswerOf(const httplib::Result& r) {
   const std::string& body = r->body;
   if (const auto at = body.find("id=\"IWLabel7\""); at != std::string::npos) {
     const auto open = body.find('>', at), close = body.find("</span>", at);
-    if (open != std::string::npos && close != std::string::npos) a.Label = Unescape(body.substr(open + 1, close - open - 1));
+    if (open != std::string::npos && close != std::string::npos) a.Label = testkit::HtmlUnescape(body.substr(open + 1, close - open - 1));
   }
   const std::string head = "<script>alert(\"";
   if (const auto at = body.find(head); at != std::string::npos)
@@ -116,7 +109,7 @@ std::string ConstantNetwork(double score) {
   net.CreateLayers(sizes, capacities);
   for (int32_t j = 1; j <= events; ++j) net.AddLink(1, j, 1, j, 1.0);
   net.AddLink(2, 1, 3, 1, (score / 100.0 - 0.5) / 0.25 / 0.5);
-  TempDir dir;
+  testkit::TTempDir dir;
   neural::WriteNetworkFile((dir / "n.NN1").string(), neural::ImageOfNetwork(net, {0, 1, 0, 0}));
   return ReadFile(dir / "n.NN1");
 }
@@ -168,12 +161,12 @@ TEST(FaultTest, DamagedDataFilesStopTheStartWithAnErrEntry) {
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir data, host, module;
-    CopyDemoData(data.path());
-    c.damage(data.path());
+    testkit::TTempDir data, host, module;
+    CopyDemoData(data.Path());
+    c.damage(data.Path());
     // The module's own copy, so that its ".err" file is this case's.
     fs::copy_file(ModuleLibrary(), module / "libnatal_module.so");
-    ServerProcess s({data.path(), host.path(), module / "libnatal_module.so", {}});
+    ServerProcess s({data.Path(), host.Path(), module / "libnatal_module.so", {}});
     EXPECT_EQ(s.Port(), 0) << s.Output();
     EXPECT_EQ(s.Wait(30s), std::optional<int>(1)) << s.Output();
     const std::string err = ReadFile(module / "libnatal_module.err");
@@ -186,7 +179,7 @@ TEST(FaultTest, DamagedDataFilesStopTheStartWithAnErrEntry) {
 class FaultWhileRunning : public ::testing::Test {
  protected:
   void SetUp() override {
-    CopyDemoData(data_.path());
+    CopyDemoData(data_.Path());
     Start();
   }
   void TearDown() override {
@@ -197,12 +190,12 @@ class FaultWhileRunning : public ::testing::Test {
   }
   void Start(std::vector<std::string> extra = {}) {
     server_.reset();
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.path(), host_.path(), {}, std::move(extra)});
+    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.Path(), host_.Path(), {}, std::move(extra)});
     ASSERT_GT(server_->Port(), 0) << server_->Output();
   }
   fs::path Data(const char* name) const { return data_ / name; }
 
-  TempDir data_, host_;
+  testkit::TTempDir data_, host_;
   std::unique_ptr<ServerProcess> server_;
 };
 
@@ -336,7 +329,7 @@ TEST_F(FaultWhileRunning, KilledUnderLoadItStartsAgainAndServesAtOnce) {
   stop = true;
   for (std::thread& t : load) t.join();
   EXPECT_EQ(ReadFile(host_ / "Portfolio.pdl"), portfolio);
-  EXPECT_EQ(Listing(host_.path()), "Portfolio.pdl ");
+  EXPECT_EQ(Listing(host_.Path()), "Portfolio.pdl ");
 
   // Again on the same port: the first request is served, no retry.
   Start({"--port", std::to_string(port)});
@@ -346,12 +339,12 @@ TEST_F(FaultWhileRunning, KilledUnderLoadItStartsAgainAndServesAtOnce) {
   EXPECT_EQ(v.Calculate().Label, sentence);
   ASSERT_EQ(server_->Stop(SIGTERM), std::optional<int>(0)) << server_->Output();
   EXPECT_EQ(ReadFile(host_ / "Portfolio.pdl"), portfolio);
-  EXPECT_EQ(Listing(host_.path()), "Portfolio.pdl ");
+  EXPECT_EQ(Listing(host_.Path()), "Portfolio.pdl ");
 }
 
 // A save that cannot be finished (the file size limit is hit half-way) leaves the old list.
 TEST(FaultTest, APortfolioSaveThatFailsLeavesTheOldFile) {
-  TempDir host;
+  testkit::TTempDir host;
   const fs::path file = host / "Portfolio.pdl";
   const std::string old = "first\r\nsecond\r\n";
   WriteFile(file, old);
@@ -373,11 +366,11 @@ TEST(FaultTest, APortfolioSaveThatFailsLeavesTheOldFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadFile(file), old);
-  EXPECT_EQ(Listing(host.path()), "Portfolio.pdl ");
+  EXPECT_EQ(Listing(host.Path()), "Portfolio.pdl ");
   // Without the limit the new list replaces the old one whole.
   portfolio.Save(file);
   EXPECT_EQ(ReadFile(file), expected);
-  EXPECT_EQ(Listing(host.path()), "Portfolio.pdl ");
+  EXPECT_EQ(Listing(host.Path()), "Portfolio.pdl ");
   // A folder that does not exist: nothing written, nothing thrown.
   portfolio.Save(host / "missing" / "Portfolio.pdl");
   EXPECT_FALSE(fs::exists(host / "missing"));

@@ -193,8 +193,8 @@ TEST_F(FormCalculation, BirthDataBeyondTheLimitsAreRefused) {
 }
 
 TEST_F(FormCalculation, AFailedCalculationNamesTheFileAndReleasesTheLock) {
-  TempDir empty;
-  TformMain broken(empty.path(), "Natal");
+  testkit::TTempDir empty;
+  TformMain broken(empty.Path(), "Natal");
   broken.IWLabel7.Caption = "kept";
   try {
     broken.IWButton1Click();
@@ -233,9 +233,9 @@ TEST_F(FormCalculation, ClicksShareTheFilesReadOnceUntilTheModuleUnloads) {
   }
   EXPECT_EQ(form.IWLabel7.Caption, sentence);
 
-  TempDir host;
+  testkit::TTempDir host;
   ASSERT_TRUE(SetModuleSetting("DataDir", DemoDir().string()));
-  ASSERT_TRUE(SetModuleSetting("HostDir", host.path().string()));
+  ASSERT_TRUE(SetModuleSetting("HostDir", host.Path().string()));
   {
     astro::CalculationLock lock;
     files.Clear();
@@ -257,8 +257,8 @@ TEST(FormMain, TheAtlasFolderFallsBackToTheCurrentFolder) {
   EXPECT_FALSE(demo.IWComboBox2.Items.empty());
   EXPECT_EQ(demo.IWComboBox2.ItemIndex, -1);
 
-  TempDir empty;
-  TformMain elsewhere(empty.path(), "Natal");
+  testkit::TTempDir empty;
+  TformMain elsewhere(empty.Path(), "Natal");
   const fs::path cwd = fs::current_path();
   struct Restore {
     fs::path dir;
@@ -268,7 +268,7 @@ TEST(FormMain, TheAtlasFolderFallsBackToTheCurrentFolder) {
   elsewhere.InitForm();
   EXPECT_EQ(elsewhere.DataDir(), "");
   EXPECT_EQ(elsewhere.IWComboBox2.Items, demo.IWComboBox2.Items);
-  fs::current_path(empty.path());
+  fs::current_path(empty.Path());
   EXPECT_THROW(elsewhere.InitForm(), atlas::AtlasError);
 }
 

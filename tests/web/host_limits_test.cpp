@@ -59,7 +59,7 @@ class HostLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     files_ = RaiseFileLimit();
-    CopyDemoData(data_.path());
+    CopyDemoData(data_.Path());
   }
   void TearDown() override {
     if (server_ && server_->Port() > 0) {
@@ -67,7 +67,7 @@ class HostLimits : public ::testing::Test {
     }
   }
   void Start(std::vector<std::string> extra) {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.path(), host_.path(), {}, std::move(extra)});
+    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.Path(), host_.Path(), {}, std::move(extra)});
     ASSERT_GT(server_->Port(), 0) << server_->Output();
   }
   int Port() const { return server_->Port(); }
@@ -80,7 +80,7 @@ class HostLimits : public ::testing::Test {
   }
 
   std::size_t files_ = 0;
-  TempDir data_, host_;
+  testkit::TTempDir data_, host_;
   std::unique_ptr<ServerProcess> server_;
 };
 

@@ -91,8 +91,8 @@ void ExpectIntactPage(const httplib::Result& r, const std::string& field, const 
 class HostileInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    CopyDemoData(data_.path());
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.path(), host_.path(), {}, {}});
+    CopyDemoData(data_.Path());
+    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.Path(), host_.Path(), {}, {}});
     ASSERT_GT(server_->Port(), 0) << server_->Output();
   }
   void TearDown() override {
@@ -139,7 +139,7 @@ class HostileInput : public ::testing::Test {
     return body;
   }
 
-  TempDir data_, host_;
+  testkit::TTempDir data_, host_;
   std::unique_ptr<ServerProcess> server_;
   std::string baseline_ = "<not set>";
 };

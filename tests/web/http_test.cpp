@@ -36,6 +36,7 @@
 #include "neural/network_settings.h"
 #include "neural/random.h"
 #include "neural/single_neuro.h"
+#include "tests/support/html_unescape.h"
 #include "tests/web/process_support.h"
 #include "web/form_main.h"
 #include "web/platform/text_encoding.h"
@@ -57,14 +58,6 @@ int DemoEventCount() {
   return count;
 }
 
-std::string HtmlUnescape(std::string s) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [from, to] : entities)
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += std::strlen(to))
-      s.replace(at, std::strlen(from), to);
-  return s;
-}
 
 std::string FormEncode(const std::string& s) {
   std::string out;
@@ -101,7 +94,7 @@ struct Page {
   }
   std::string Edit(const std::string& id) const {
     const auto v = Between(Body.find("<input type=\"text\" class=\"iwedit\" id=\"" + id + "\""), " value=\"", "\"");
-    return v ? HtmlUnescape(*v) : "<no " + id + ">";
+    return v ? testkit::HtmlUnescape(*v) : "<no " + id + ">";
   }
   std::vector<Option> Options(const std::string& id) const {
     std::vector<Option> options;
@@ -111,7 +104,7 @@ struct Page {
       const std::size_t quote = Body.find('"', at + 15);
       const std::size_t close = Body.find('>', quote);
       const std::size_t stop = Body.find("</option>", close);
-      options.push_back({Body.substr(at + 15, quote - at - 15), HtmlUnescape(Body.substr(close + 1, stop - close - 1)),
+      options.push_back({Body.substr(at + 15, quote - at - 15), testkit::HtmlUnescape(Body.substr(close + 1, stop - close - 1)),
                          Body.compare(quote + 1, close - quote - 1, " selected") == 0});
       at = stop;
     }
@@ -137,7 +130,7 @@ struct Page {
   }
   std::string Label(const std::string& id) const {
     const auto v = Between(Body.find("<span class=\"iwlabel\" id=\"" + id + "\""), ">", "</span>");
-    return v ? HtmlUnescape(*v) : "<no " + id + ">";
+    return v ? testkit::HtmlUnescape(*v) : "<no " + id + ">";
   }
   std::string Alert() const { return Between(0, "<script>alert(\"", "\");</script>").value_or(""); }
   std::string Header(const std::string& name) const {
@@ -279,7 +272,7 @@ class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     astro::AllocateCharts();
-    CopyDemoData(data_.path());
+    CopyDemoData(data_.Path());
   }
   void TearDown() override {
     // The server ends cleanly (under the sanitizers: without a finding).
@@ -289,7 +282,7 @@ class HttpTest : public ::testing::Test {
     astro::ReleaseCharts();
   }
   void Start(std::vector<std::string> extra = {}) {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.path(), host_.path(), {}, std::move(extra)});
+    server_ = std::make_unique<ServerProcess>(ServerProcess::Options{data_.Path(), host_.Path(), {}, std::move(extra)});
     ASSERT_GT(server_->Port(), 0) << server_->Output();
   }
   Browser NewBrowser() const { return Browser(server_->Port()); }
@@ -303,7 +296,7 @@ class HttpTest : public ::testing::Test {
     return b.Submit(p, {{"IWComboBox4", std::to_string(p.IndexOf("IWComboBox4", "New York"))}}, "IWComboBox4");
   }
 
-  TempDir data_, host_;
+  testkit::TTempDir data_, host_;
   std::unique_ptr<ServerProcess> server_;
 };
 
@@ -342,7 +335,7 @@ TEST_F(HttpTest, ANewSessionShowsTodayAndTheRegions) {
   EXPECT_TRUE(same(before) || same(after)) << shown.Year << "-" << shown.Month + 1 << "-" << shown.Day << " "
                                            << shown.Time << (shown.Pm ? " PM" : " AM") << ", expected "
                                            << before.Time;
-  const atlas::T_Towns towns(data_.path().string());
+  const atlas::T_Towns towns(data_.Path().string());
   EXPECT_EQ(p.Items("IWComboBox2"), towns.Regions());
   EXPECT_EQ(p.Selected("IWComboBox2"), -1);
   EXPECT_TRUE(p.Items("IWComboBox3").empty());
@@ -380,7 +373,7 @@ TEST_F(HttpTest, TheListsFillOneAnotherAndTheTownFillsTheCoordinates) {
   Start();
   Browser b = NewBrowser();
   Page p = b.Open();
-  atlas::T_Towns towns(data_.path().string());
+  atlas::T_Towns towns(data_.Path().string());
   const int america = p.IndexOf("IWComboBox2", "America");
   ASSERT_GE(america, 0);
   p = b.Submit(p, {{"IWEdit4", "1990"}, {"IWComboBox1", "6"}, {"IWEdit2", "15"}, {"IWComboBox2", std::to_string(america)}},
@@ -459,8 +452,8 @@ TEST_F(HttpTest, CalculateShowsTheSentenceOfTheScorer) {
   for (const char* e : kEdits) values[e] = p.Edit(e);
   for (const char* l : {"IWComboBox1", "IWComboBox8", "IWComboBox12", "IWComboBox13", "IWComboBox14"})
     values[l] = std::to_string(p.Selected(l));
-  EXPECT_EQ(sentence, FormSentence(data_.path(), values));
-  EXPECT_EQ(sentence, DirectSentence(data_.path(), BirthOf(1990, 6, 15, 9.30, 40.4251, -74.0023, -4.0), 0));
+  EXPECT_EQ(sentence, FormSentence(data_.Path(), values));
+  EXPECT_EQ(sentence, DirectSentence(data_.Path(), BirthOf(1990, 6, 15, 9.30, 40.4251, -74.0023, -4.0), 0));
   // The label keeps its sentence and every click gives the same one.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(b.Calculate(r).Label("IWLabel7"), sentence);
   EXPECT_EQ(b.Get(b.Url()).Label("IWLabel7"), sentence);
@@ -504,8 +497,8 @@ TEST_F(HttpTest, TheTimeFieldIsReadOnTheTwelveHourClock) {
                                               {"IWEdit1", "48.52"}, {"IWComboBox12", "0"}, {"IWEdit6", "2.20"},
                                               {"IWComboBox13", "0"}, {"IWEdit7", "1"}, {"IWComboBox14", "0"}})
                                   .Label("IWLabel7");
-    const std::string right = DirectSentence(data_.path(), BirthOf(1984, 3, 21, c.hour, 48.52, 2.20, 1.0), 0);
-    const std::string wrong = DirectSentence(data_.path(), BirthOf(1984, 3, 21, c.wrong, 48.52, 2.20, 1.0), 0);
+    const std::string right = DirectSentence(data_.Path(), BirthOf(1984, 3, 21, c.hour, 48.52, 2.20, 1.0), 0);
+    const std::string wrong = DirectSentence(data_.Path(), BirthOf(1984, 3, 21, c.wrong, 48.52, 2.20, 1.0), 0);
     EXPECT_EQ(shown, right) << c.text << (c.pm ? " PM" : " AM");
     EXPECT_NE(right, wrong) << "the case " << c.text << " does not tell the two hours apart";
   }
@@ -530,9 +523,9 @@ TEST_F(HttpTest, TheLatitudeChoosesTheHouseSystem) {
                                               {"IWComboBox13", "0"}, {"IWEdit7", "2"}, {"IWComboBox14", "0"}})
                                   .Label("IWLabel7");
     const astro::TBirthData birth = BirthOf(1961, 4, 12, 9.07, c.latitude, 25.0, 2.0);
-    const std::string right = DirectSentence(data_.path(), birth, c.houses);
+    const std::string right = DirectSentence(data_.Path(), birth, c.houses);
     EXPECT_EQ(shown, right) << c.text;
-    EXPECT_NE(right, DirectSentence(data_.path(), birth, c.other)) << "the case " << c.text << " tells nothing";
+    EXPECT_NE(right, DirectSentence(data_.Path(), birth, c.other)) << "the case " << c.text << " tells nothing";
   }
 }
 
@@ -557,7 +550,7 @@ TEST_F(HttpTest, AMissingFileGivesAnAlertAndTheNextCalculationWorks) {
     EXPECT_EQ(failed.Status, 200);
     EXPECT_EQ(failed.Alert(), c.alert);
     EXPECT_EQ(failed.Label("IWLabel7"), sentence);
-    EXPECT_EQ(failed.Body.find(data_.path().string()), std::string::npos);
+    EXPECT_EQ(failed.Body.find(data_.Path().string()), std::string::npos);
     EXPECT_EQ(failed.Body.find(c.file), std::string::npos);
     fs::rename(data_ / "moved", data_ / c.file);
     const Page next = other.Calculate(otherPage);
@@ -642,15 +635,15 @@ TEST_F(HttpTest, ThePortfolioIsWrittenAtUnload) {
 TEST_F(HttpTest, AStartUpFailureIsWrittenToTheErrFile) {
   // As root the server runs as an unprivileged user, who may not enter the build tree: the
   // program, the module and the data are copied where that user can read them.
-  TempDir programs;
-  for (const fs::path& dir : {programs.path(), host_.path()}) fs::permissions(dir, fs::perms::all);
+  testkit::TTempDir programs;
+  for (const fs::path& dir : {programs.Path(), host_.Path()}) fs::permissions(dir, fs::perms::all);
   fs::copy_file(ServerProgram(), programs / "natal-server");
   fs::copy_file(ModuleLibrary(), programs / "libnatal_module.so");
-  fs::permissions(data_.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-  for (const auto& file : fs::directory_iterator(data_.path()))
+  fs::permissions(data_.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  for (const auto& file : fs::directory_iterator(data_.Path()))
     fs::permissions(file.path(), fs::perms::others_read, fs::perm_options::add);
   // Without room for one more thread the module cannot start its session expiry.
-  ServerProcess s({data_.path(), host_.path(), programs / "libnatal_module.so", {}, true, programs / "natal-server"});
+  ServerProcess s({data_.Path(), host_.Path(), programs / "libnatal_module.so", {}, true, programs / "natal-server"});
   EXPECT_EQ(s.Port(), 0);
   EXPECT_EQ(s.Wait(20s), std::optional<int>(1));
   const std::string err = ReadFile(programs / "libnatal_module.err");

@@ -1,6 +1,6 @@
 #pragma once
-// Support of the web tests that run the built programs: their places in the build tree, a
-// temporary folder, running a program to its end, and the HTTP host as a child process.
+// Support of the web tests that run the built programs: their places in the build tree, running
+// a program to its end, and the HTTP host as a child process.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,11 +17,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/server_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace web::testing {
 
@@ -53,27 +55,6 @@ inline void WriteFile(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
-
-// A fresh folder, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("natal-web-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 // A data folder for the host: the demo atlas, model and network.
 inline void CopyDemoData(const fs::path& to) {
@@ -117,7 +98,7 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
 }
 
 // natal-server as a child process on an ephemeral port of 127.0.0.1.
-class ServerProcess {
+class ServerProcess : public testkit::TServerProcess {
  public:
   struct Options {
     fs::path DataDir;
@@ -129,94 +110,24 @@ class ServerProcess {
   };
 
   // Starts the server and waits until it listens (Port() then > 0) or has ended.
-  explicit ServerProcess(const Options& o) {
-    std::vector<std::string> all = {(o.Program.empty() ? ServerProgram() : o.Program).string(), "--port", "0", "--data-dir", o.DataDir.string(),
-                                    "--host-dir", o.HostDir.string(), "--threads", "16"};
-    if (!o.Module.empty()) all.insert(all.end(), {"--module", o.Module.string()});
-    all.insert(all.end(), o.Extra.begin(), o.Extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int pipe_fd[2];
-    if (pipe(pipe_fd) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(pipe_fd[1], STDOUT_FILENO);
-      close(pipe_fd[0]);
-      close(pipe_fd[1]);
-      if (o.NoThreads) {
+  explicit ServerProcess(const Options& o) : TServerProcess(StartOf(o)) {}
+
+ private:
+  static TStart StartOf(const Options& o) {
+    TStart start;
+    start.Args = {(o.Program.empty() ? ServerProgram() : o.Program).string(), "--port", "0", "--data-dir", o.DataDir.string(),
+                  "--host-dir", o.HostDir.string(), "--threads", "16"};
+    if (!o.Module.empty()) start.Args.insert(start.Args.end(), {"--module", o.Module.string()});
+    start.Args.insert(start.Args.end(), o.Extra.begin(), o.Extra.end());
+    if (o.NoThreads)
+      start.InChild = [] {
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
         const rlimit one{1, 1};
         setrlimit(RLIMIT_NPROC, &one);
-      }
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(pipe_fd[1]);
-    out_ = pipe_fd[0];
-    std::string line;
-    char c;
-    while (read(out_, &c, 1) == 1) {
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      output_ += line + "\n";
-      const std::string marker = "listening on http://127.0.0.1:";
-      if (const auto at = line.find(marker); at != std::string::npos) {
-        port_ = std::atoi(line.c_str() + at + marker.size());
-        break;
-      }
-      line.clear();
-    }
+      };
+    return start;
   }
-  ~ServerProcess() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-
-  int Port() const { return port_; }
-  pid_t Pid() const { return pid_; }
-  const std::string& Output() const { return output_; }
-
-  // Sends the signal and waits up to the timeout for the end; the exit status, or nullopt when it
-  // did not end in time or ended by a signal.
-  std::optional<int> Stop(int signal_number = SIGTERM, std::chrono::seconds timeout = std::chrono::seconds(20)) {
-    if (exited_) return status_;
-    if (signal_number) kill(pid_, signal_number);
-    return Wait(timeout);
-  }
-  std::optional<int> Wait(std::chrono::seconds timeout) {
-    if (exited_) return status_;
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(out_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<std::size_t>(n));
-        if (WIFEXITED(status)) status_ = WEXITSTATUS(status);
-        return status_;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int port_ = 0;
-  bool exited_ = false;
-  std::optional<int> status_;  // the exit status once ended normally
-  std::string output_;
 };
 
 }  // namespace web::testing
