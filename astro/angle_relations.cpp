@@ -36,7 +36,7 @@ bool Matches(double angle, double orb, double antisciaOrb, double a, double b) {
     if (angle == kParallel) return std::fabs(a - b) < ParallelOrb;
     if (angle == kContraParallel) return std::fabs(a + b) < ParallelOrb;
     return false;
-  } catch (const ArithmeticFault&) {
+  } catch (const TArithmeticFault&) {
     return false;
   }
 }

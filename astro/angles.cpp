@@ -136,7 +136,7 @@ long double InterpolateByArc(long double y1, long double y2, long double x1, lon
     const long double along = SignedArc(static_cast<double>(x1), static_cast<double>(x));
     const long double span = SignedArc(static_cast<double>(x1), static_cast<double>(x2));
     return checked::Finite(y1 + checked::Div((y2 - y1) * along, span));
-  } catch (const ArithmeticFault&) {
+  } catch (const TArithmeticFault&) {
     return y1;
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Angle reduction, arcs, interpolation, zodiac signs and the house of a point. Angles are in
 // degrees unless stated; "reduce" means NormalizeAngle(360, x). Routines that convert a Double to
-// a 32-bit integer (FloorInt and all that reduce) throw ArithmeticFault for NaN and for values
+// a 32-bit integer (FloorInt and all that reduce) throw TArithmeticFault for NaN and for values
 // beyond the 32-bit range, NoValue included.
 
 #include <array>

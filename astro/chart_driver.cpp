@@ -123,7 +123,7 @@ TObliquity ObliquityOf(double eps) {
   double tangent = NoValue;
   try {
     tangent = checked::Tan(eps * DegToRad);
-  } catch (const ArithmeticFault&) {
+  } catch (const TArithmeticFault&) {
   }
   return {eps, tangent, CosDeg(eps)};
 }
@@ -144,7 +144,7 @@ double DeclinationToLongitudeAt(const TObliquity& obliquity, double hint, double
     const double sinLon = checked::Div(ratio, obliquity.Cos);
     if (h > 90.0 && h < 270.0) cosLon = -cosLon;
     return Norm(DirectionAngle(sinLon, cosLon) * RadToDeg);
-  } catch (const ArithmeticFault&) {
+  } catch (const TArithmeticFault&) {
     return 0.0;
   }
 }
@@ -426,7 +426,7 @@ void Altitudes(TChartData& chart, const TChartMoment& m) {
       const double d = chart.Decl[i];
       chart.Altitude[i] =
           AltitudeFromCosZenith(SinDeg(d) * sinPhi + CosDeg(d) * cosPhi * CosDeg(m.Ramc - chart.RA[i]));
-    } catch (const ArithmeticFault&) {
+    } catch (const TArithmeticFault&) {
       chart.Altitude[i] = NoValue;
     }
   }
@@ -456,7 +456,7 @@ void PointDeclinations(TChartData& chart, const TChartMoment& m) {
     if (!Marked(chart, i) || !IsSet(chart.Lon[i])) continue;
     try {
       chart.Decl[i] = ArcSinSafe(std::clamp(SinDeg(chart.Lon[i]) * sinEps, -1.0, 1.0)) * RadToDeg;
-    } catch (const ArithmeticFault&) {
+    } catch (const TArithmeticFault&) {
       chart.Decl[i] = NoValue;
     }
   }

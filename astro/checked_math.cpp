@@ -4,7 +4,7 @@
 
 namespace astro::checked {
 
-void Fault(const char* what) { throw ArithmeticFault(what); }
+void Fault(const char* what) { throw TArithmeticFault(what); }
 
 namespace {
 constexpr double kMinInt32 = -2147483648.0;

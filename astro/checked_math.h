@@ -1,7 +1,7 @@
 #pragma once
 // Checked arithmetic: the operations that fault in floating-point arithmetic (domain errors,
 // division by zero, overflow, NaN, conversion of a Double out of range for an integer) either
-// return their value or throw ArithmeticFault. Only the guards that the computations name catch
+// return their value or throw TArithmeticFault. Only the guards that the computations name catch
 // it; nothing else does.
 
 #include <cmath>
@@ -11,7 +11,7 @@
 
 namespace astro {
 
-class ArithmeticFault : public std::runtime_error {
+class TArithmeticFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -21,7 +21,7 @@ using THouseCusps = std::array<double, 12>;
 // System 7 reads the Sun's longitude of the chart, systems 8 and 9 its birth data. Cusps are not
 // all reduced to [0, 360): systems 0, 1, 5, 7 and 11 may exceed 360. Any other system gives
 // twelve NoValue cusps. Koch where the midheaven has no ascensional difference (beyond the polar
-// circle) throws ArithmeticFault.
+// circle) throws TArithmeticFault.
 THouseCusps ComputeHouseCusps(const TChartData& chart, double t, double longitude, double latitude);
 
 // The same systems from a known midheaven longitude mc, with the Sun's longitude for system 7,

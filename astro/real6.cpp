@@ -55,7 +55,7 @@ std::array<Real6, N> Narrow(const std::array<double, N>& source) {
   for (std::size_t i = 0; i < N; ++i) {
     try {
       out[i] = NarrowReal6(source[i]);
-    } catch (const ArithmeticFault&) {
+    } catch (const TArithmeticFault&) {
       out[i] = Real6NoValue;
     }
   }

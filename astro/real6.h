@@ -21,7 +21,7 @@ inline constexpr Real6 Real6NoValue{{0xA2, 0x00, 0x00, 0xF9, 0x02, 0x15}};
 
 // Narrows x to Real6: the mantissa is cut to 39 fraction bits and rounded half up on the magnitude.
 // A result too small for the exponent stores zero; a result too large, an infinity or a NaN
-// throws ArithmeticFault.
+// throws TArithmeticFault.
 Real6 NarrowReal6(long double x);
 // The exact value of r.
 double WidenReal6(const Real6& r);

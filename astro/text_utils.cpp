@@ -360,7 +360,7 @@ int32_t ScaleToIntRange(int32_t lo, int32_t hi, double vmin, double vmax, double
     const double span = static_cast<double>(static_cast<int64_t>(hi) - lo);
     const double scaled = checked::Div(checked::Mul(checked::Sub(x, vmin), span), checked::Sub(vmax, vmin));
     return checked::Trunc(std::nearbyint(checked::Add(lo, scaled)));
-  } catch (const ArithmeticFault&) {
+  } catch (const TArithmeticFault&) {
     return lo;
   }
 }

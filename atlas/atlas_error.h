@@ -7,9 +7,9 @@
 
 namespace atlas {
 
-class AtlasError : public std::runtime_error {
+class TAtlasError : public std::runtime_error {
  public:
-  AtlasError(const std::string& fileName, const std::string& problem)
+  TAtlasError(const std::string& fileName, const std::string& problem)
       : std::runtime_error(fileName + ": " + problem), fileName_(fileName), problem_(problem) {}
   const std::string& FileName() const { return fileName_; }
   const std::string& Problem() const { return problem_; }

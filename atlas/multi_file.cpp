@@ -46,7 +46,7 @@ void TMultiFile::OpenPart(std::string_view name) {
   int32_t end = 0;
   if (!astro::StrToIntChecked(astro::ExtractWord(2, plain, at), first) ||
       !astro::StrToIntChecked(astro::ExtractWord(3, plain, at), end))
-    throw AtlasError(FileName(), "index entry \"" + plain + "\" has no integer line numbers");
+    throw TAtlasError(FileName(), "index entry \"" + plain + "\" has no integer line numbers");
   next_ = first > 0 ? std::min(static_cast<std::size_t>(first), file_->Lines.size()) : 0;
   currentLine_ = first;
   endLine_ = end;

@@ -21,14 +21,14 @@ namespace atlas {
 
 class TMultiFile {
  public:
-  // Reads the file (shared, once per process: SharedTextFile) and its index. Throws AtlasError
+  // Reads the file (shared, once per process: SharedTextFile) and its index. Throws TAtlasError
   // when the file cannot be read.
   explicit TMultiFile(const std::string& fileName);
   // The same over contents already read.
   explicit TMultiFile(std::shared_ptr<const TTextFile> file);
 
   // Positions the reader at the first line of the part called name; a name without an index
-  // entry gives an empty part. Throws AtlasError when the entry's First or End is not an integer.
+  // entry gives an empty part. Throws TAtlasError when the entry's First or End is not an integer.
   void OpenPart(std::string_view name);
   // The next line of the file, unscrambled; an empty line past the end of the file.
   std::string ReadLine();

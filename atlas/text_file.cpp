@@ -45,23 +45,23 @@ std::shared_ptr<const TTextFile> SharedTextFile(const std::string& fileName) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path path = fs::absolute(fs::path(fileName), ec);
-  if (ec) throw AtlasError(fileName, "cannot open: " + ec.message());
+  if (ec) throw TAtlasError(fileName, "cannot open: " + ec.message());
   const auto status = fs::status(path, ec);
-  if (ec || !fs::is_regular_file(status)) throw AtlasError(fileName, "cannot open: no such file");
+  if (ec || !fs::is_regular_file(status)) throw TAtlasError(fileName, "cannot open: no such file");
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) throw AtlasError(fileName, "cannot open: " + ec.message());
+  if (ec) throw TAtlasError(fileName, "cannot open: " + ec.message());
   const fs::file_time_type modified = fs::last_write_time(path, ec);
-  if (ec) throw AtlasError(fileName, "cannot open: " + ec.message());
+  if (ec) throw TAtlasError(fileName, "cannot open: " + ec.message());
 
   const std::lock_guard lock(cacheMutex);
   TCacheEntry& entry = cache[path.string()];
   if (entry.Contents && entry.Size == size && entry.Modified == modified) return entry.Contents;
 
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw AtlasError(fileName, "cannot open for reading");
+  if (!in) throw TAtlasError(fileName, "cannot open for reading");
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  if (in.bad()) throw AtlasError(fileName, "read error");
+  if (in.bad()) throw TAtlasError(fileName, "read error");
   entry.Contents = std::make_shared<const TTextFile>(TTextFile::FromBytes(fileName, bytes.str()));
   entry.Size = size;
   entry.Modified = modified;

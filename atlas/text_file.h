@@ -19,7 +19,7 @@ struct TTextFile {
 };
 
 // The shared contents of the file: read on first use and again only when the file's size or
-// modification time has changed since. Throws AtlasError when the file cannot be read.
+// modification time has changed since. Throws TAtlasError when the file cannot be read.
 std::shared_ptr<const TTextFile> SharedTextFile(const std::string& fileName);
 
 }  // namespace atlas

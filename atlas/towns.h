@@ -57,7 +57,7 @@ struct TTownPlace {
 class T_Towns {
  public:
   // Opens dir + "towns.nd" and loads the regions of dir + "towns.ndx"; a folder separator is
-  // appended to a dir that is not empty and does not end with one. Throws AtlasError when
+  // appended to a dir that is not empty and does not end with one. Throws TAtlasError when
   // either file cannot be read.
   explicit T_Towns(std::string_view dir);
   // The same over file contents already read (dir empty).

@@ -95,7 +95,7 @@ double SpatialAngle(int a, int b, const TCompactChart& sample) {
     double result = 180.0 - t;
     if (astro::NormalizeAngle(360, lb - la) > 180.0) result = 360.0 - result;
     return result;
-  } catch (const astro::ArithmeticFault&) {
+  } catch (const astro::TArithmeticFault&) {
     return NoValue;
   }
 }

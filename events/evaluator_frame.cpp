@@ -19,7 +19,7 @@ bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples,
   TEvalState state{copy, samples, params, dataSeries, out};
   try {
     return arm(state);
-  } catch (const astro::ArithmeticFault&) {
+  } catch (const astro::TArithmeticFault&) {
     out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
     out.Output = copy;
     out.Output.Moment = astro::NoValue;

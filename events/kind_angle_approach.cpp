@@ -84,7 +84,7 @@ bool EvaluateAsteroidAspect(TEvalState& state) {
       try {
         state.Out.Strength = OrbInfluence(astro::OrbCurveShape, f.ATA6, 0.0, astro::OrbCurveParam,
                                           static_cast<double>(state.Out.Value));
-      } catch (const astro::ArithmeticFault&) {
+      } catch (const astro::TArithmeticFault&) {
         state.Out.Strength = 0.0L;
       }
     }

@@ -194,7 +194,7 @@ struct TMeanMotionSamples {
   static double Shifted(double lon, double shift) {
     try {
       return astro::NormalizeAngle(360, lon + shift);
-    } catch (const astro::ArithmeticFault&) {
+    } catch (const astro::TArithmeticFault&) {
       return astro::NoValue;
     }
   }

@@ -109,7 +109,7 @@ bool MassCentreStrength(TEvalState& state, uint8_t subMode) {
         double direction = ck::ArcTan2(static_cast<double>(z), rho) * astro::RadToDeg;
         if (direction > 180.0) direction -= 360.0;
         strength = direction;
-      } catch (const astro::ArithmeticFault&) {
+      } catch (const astro::TArithmeticFault&) {
         strength = 0.0L;
       }
       break;

@@ -51,7 +51,7 @@ bool EvaluateBetween(TEvalState& state) {
   try {
     const double m = std::fabs(astro::AspectDeviation(kConjunctionRow, x, astro::Midpoint(a, b)));
     state.Out.Strength = astro::checked::Div(d - m, d);
-  } catch (const astro::ArithmeticFault&) {
+  } catch (const astro::TArithmeticFault&) {
     state.Out.Strength = 0.0L;
   }
   return true;

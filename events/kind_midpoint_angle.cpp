@@ -74,7 +74,7 @@ bool EvaluateMidpointAspect(TEvalState& state) {
       state.Out.Value = astro::AspectDeviation(r2, third[2], mid[2]);
       state.Out.Strength = OrbInfluence(astro::OrbCurveShape, f.M6, 0.0, astro::OrbCurveParam,
                                         static_cast<double>(state.Out.Value));
-    } catch (const astro::ArithmeticFault&) {
+    } catch (const astro::TArithmeticFault&) {
       state.Out.Strength = 0.0L;
     }
     out.AspectNo = r2;

@@ -30,7 +30,7 @@ void Extrapolate(const std::array<double, N>& at, const std::array<double, N>& n
         prev[i] = astro::checked::Finite(static_cast<double>(astro::Interpolate(a, b, 2.0L, 3.0L, 1.0L)));
         next2[i] = astro::checked::Finite(static_cast<double>(astro::Interpolate(a, b, 2.0L, 3.0L, 4.0L)));
       }
-    } catch (const astro::ArithmeticFault&) {
+    } catch (const astro::TArithmeticFault&) {
       prev[i] = next2[i] = NoValue;
     }
   }

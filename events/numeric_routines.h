@@ -3,7 +3,7 @@
 // folding, betweenness on the line and on the circle, combined positions, moments estimated from
 // equally spaced samples, the crossing test and the composite point. Angles in degrees unless
 // stated, moments in Julian centuries, steps in days. Conversions of values beyond the 32-bit
-// range (NoValue among them) and divisions by zero raise astro::ArithmeticFault, which the
+// range (NoValue among them) and divisions by zero raise astro::TArithmeticFault, which the
 // evaluator frame turns into no occurrence.
 
 #include <array>

@@ -99,7 +99,7 @@ void AspectSumBetweenSets(const TConfigurationScan& scan, const TObjectSet& setA
       if (std::fabs(d - angle) > scan.Orb) continue;
       try {
         sum += OrbInfluence(astro::OrbCurveShape, scan.Orb, 0.0, astro::OrbCurveParam, d - angle);
-      } catch (const astro::ArithmeticFault&) {
+      } catch (const astro::TArithmeticFault&) {
         sum += 1.0L;
       }
     }
@@ -189,7 +189,7 @@ double TimeToExactAspect(double point1, double point2, double moving1, double mo
     if (f >= 0.0L) return static_cast<double>(f);
     const double relative = std::fabs(SignedArc(Reduce(point1 - moving1), Reduce(point2 - moving2)));
     return static_cast<double>(astro::checked::Finite(f + astro::checked::Div(360.0L, static_cast<long double>(relative))));
-  } catch (const astro::ArithmeticFault&) {
+  } catch (const astro::TArithmeticFault&) {
     return NoValue;
   }
 }

@@ -43,7 +43,7 @@ extern const astro::TRangeArray<TConfigurationDef, 1, 10> ConfigurationTable;
 // NoValue); 0 beyond the orb. Shape 0 linear, 1 raised cosine, 2 Gaussian of width param
 // (rescaled to reach 0 at the orb when OrbCurveRenormalise is on), 3 raised square-rooted
 // cosine, 4 Mexican hat of width param (negative near the orb), 5 always 1, any other shape 0.
-// Faults (orb 0 at x 0, shape 2 with param 0) raise astro::ArithmeticFault.
+// Faults (orb 0 at x 0, shape 2 with param 0) raise astro::TArithmeticFault.
 double OrbInfluence(uint8_t shape, double orb, double center, double param, double x);
 
 // What a configuration search reads: the 40 positions, the objects that may take a vertex and

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string plain = atlas::TMultiFile::UnscrambleLine(file.IndexEntry(i));
     try {
       file.OpenPart(astro::ExtractWord(1, plain, astro::CharSetOf("@")));
-    } catch (const atlas::AtlasError&) {
+    } catch (const atlas::TAtlasError&) {
       continue;
     }
     std::size_t lines = 0;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int c = 0; c < std::min<int>(static_cast<int>(towns.Countries().size()), kMaxCountries); ++c) {
       try {
         towns.LoadTowns(c);
-      } catch (const atlas::AtlasError&) {
+      } catch (const atlas::TAtlasError&) {
         continue;
       }
       Check(towns.Towns().size() + towns.TimeRules().size() <= parts->Lines.size());

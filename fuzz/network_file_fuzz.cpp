@@ -1,4 +1,4 @@
-// The network-file reader on arbitrary bytes: it either refuses them with NetworkFileError and
+// The network-file reader on arbitrary bytes: it either refuses them with TNetworkFileError and
 // leaves the network empty, or accepts them; an accepted network runs a forward pass and writes
 // back exactly the bytes it read.
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static neural::TNeuroNet net(3, nullptr);
   try {
     net.LoadFromStream(stream, "fuzz.NN1");
-  } catch (const neural::NetworkFileError&) {
+  } catch (const neural::TNetworkFileError&) {
     for (int32_t L = 1; L <= neural::kMaxLayers; ++L) Check(net.LayerSize(L) == 0);
     return 0;
   }
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   net.SetInput(&input);
   try {
     net.Compute();
-  } catch (const astro::ArithmeticFault&) {
+  } catch (const astro::TArithmeticFault&) {
     // Non-finite weights or sums.
   }
   net.SetInput(nullptr);

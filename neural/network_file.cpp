@@ -15,7 +15,7 @@
 
 namespace neural {
 
-NetworkFileError::NetworkFileError(std::string fileName, std::string problem)
+TNetworkFileError::TNetworkFileError(std::string fileName, std::string problem)
     : std::runtime_error(fileName + ": " + problem), fileName_(std::move(fileName)), problem_(std::move(problem)) {}
 
 TNetworkFileReader::TNetworkFileReader(std::istream& stream, std::string fileName)
@@ -31,7 +31,7 @@ TNetworkFileReader::TNetworkFileReader(std::istream& stream, std::string fileNam
 void TNetworkFileReader::Fail(std::string_view problem) const {
   std::string text = context_.empty() ? std::string() : context_ + ": ";
   text += problem;
-  throw NetworkFileError(fileName_, std::move(text));
+  throw TNetworkFileError(fileName_, std::move(text));
 }
 
 void TNetworkFileReader::Read(std::span<uint8_t> bytes, std::string_view what) {
@@ -87,7 +87,7 @@ void TNeuroNet::LoadFromFile(const std::string& FileName) {
   std::ifstream stream(FileName, std::ios::binary);
   if (!stream) {
     const std::error_code error(errno, std::generic_category());
-    throw NetworkFileError(FileName, "cannot open the file (" + error.message() + ")");
+    throw TNetworkFileError(FileName, "cannot open the file (" + error.message() + ")");
   }
   LoadFromStream(stream, FileName);
 }

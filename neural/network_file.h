@@ -30,9 +30,9 @@ inline constexpr std::size_t kNeuronRecordBytes = 44;  // before its link record
 inline constexpr std::size_t kLinkRecordBytes = 21;
 
 // A network file that cannot be opened or breaks the format.
-class NetworkFileError : public std::runtime_error {
+class TNetworkFileError : public std::runtime_error {
  public:
-  NetworkFileError(std::string fileName, std::string problem);
+  TNetworkFileError(std::string fileName, std::string problem);
   const std::string& FileName() const { return fileName_; }
   const std::string& Problem() const { return problem_; }
 
@@ -42,7 +42,7 @@ class NetworkFileError : public std::runtime_error {
 };
 
 // Reads the fields of a network file in order. Every read first checks that its bytes are in
-// the file; a fault throws NetworkFileError with the file name, the current context (the
+// the file; a fault throws TNetworkFileError with the file name, the current context (the
 // neuron being read) and the problem.
 class TNetworkFileReader {
  public:

@@ -53,11 +53,11 @@ void WriteNetworkFile(const std::string& fileName, const std::vector<uint8_t>& b
   std::ofstream stream(fileName, std::ios::binary | std::ios::trunc);
   if (!stream) {
     const std::error_code error(errno, std::generic_category());
-    throw NetworkFileError(fileName, "cannot create the file (" + error.message() + ")");
+    throw TNetworkFileError(fileName, "cannot create the file (" + error.message() + ")");
   }
   stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   stream.close();
-  if (!stream) throw NetworkFileError(fileName, "cannot write the file");
+  if (!stream) throw TNetworkFileError(fileName, "cannot write the file");
 }
 
 void WriteNetworkFile(const std::string& fileName, const TNetworkFileImage& image) {

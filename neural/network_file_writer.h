@@ -43,7 +43,7 @@ TNetworkFileImage ImageOfNetwork(const TNeuroNet& net, const std::array<uint8_t,
 // The bytes of the file.
 std::vector<uint8_t> EncodeNetworkFile(const TNetworkFileImage& image);
 
-// Writes the bytes to a file; NetworkFileError when it cannot be written.
+// Writes the bytes to a file; TNetworkFileError when it cannot be written.
 void WriteNetworkFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
 void WriteNetworkFile(const std::string& fileName, const TNetworkFileImage& image);
 

@@ -84,8 +84,8 @@ class TNeuroNet {
 
   // Reads a network file: a three-layer network with the file's weights, and the file's
   // activation kinds in ActivationKinds; afterwards the network has no input source.
-  // A file that cannot be opened throws NetworkFileError and changes nothing. A file that
-  // breaks the format throws NetworkFileError naming the file and the fault; the network is
+  // A file that cannot be opened throws TNetworkFileError and changes nothing. A file that
+  // breaks the format throws TNetworkFileError naming the file and the fault; the network is
   // then left empty (no neurons, no input source) and ActivationKinds keep their values.
   void LoadFromFile(const std::string& FileName);
   // The same, from a stream holding the file's bytes; FileName names it in errors.

@@ -26,7 +26,7 @@ class TScorerError : public std::runtime_error {
 class TSingleNeuro {
  public:
   // Reads the network from fileName with the extension ".NN1" and the model from the same name
-  // with ".NN2". Throws NetworkFileError or events::TModelFileError when a file cannot be used,
+  // with ".NN2". Throws TNetworkFileError or events::TModelFileError when a file cannot be used,
   // and TScorerError when the model's event count is not the network's input count.
   explicit TSingleNeuro(const std::string& fileName);
   // The same through files, which keeps what it read for later scorers; the effects and errors

@@ -266,7 +266,7 @@ void TformMain::IWButton1Click() {
     scorer.Compute(persons);
     if (scorer.Scores().Count() < 1) throw std::logic_error("the scorer gave no score");
     score = scorer.Scores().Get(0);
-  } catch (const neural::NetworkFileError& e) {
+  } catch (const neural::TNetworkFileError& e) {
     std::fprintf(stderr, "natal: calculation failed: %s\n", e.what());
     throw TIWPublicError("The calculation failed: the network file could not be read.");
   } catch (const events::TModelFileError& e) {

@@ -84,22 +84,22 @@ void CheckAtlas(const std::filesystem::path& dataDir) {
   try {
     std::error_code ec;
     if (!std::filesystem::exists(dir + "towns.nd", ec))
-      throw atlas::AtlasError("towns.nd", "not found in " + dataDir.string() + " nor in the current folder");
+      throw atlas::TAtlasError("towns.nd", "not found in " + dataDir.string() + " nor in the current folder");
     const atlas::T_Towns towns(dir);
-    if (towns.Regions().empty()) throw atlas::AtlasError(dir + "towns.ndx", "holds no region");
+    if (towns.Regions().empty()) throw atlas::TAtlasError(dir + "towns.ndx", "holds no region");
     const auto lines = atlas::SharedTextFile(dir + "towns.nd")->Lines.size();
     atlas::TMultiFile parts(dir + "towns.nd");
-    if (parts.IndexCount() == 0) throw atlas::AtlasError(parts.FileName(), "has no index of parts");
+    if (parts.IndexCount() == 0) throw atlas::TAtlasError(parts.FileName(), "has no index of parts");
     const astro::TCharSet at = astro::CharSetOf("@");
     for (std::size_t i = 0; i < parts.IndexCount(); ++i) {
       const std::string entry = atlas::TMultiFile::UnscrambleLine(parts.IndexEntry(i));
       parts.OpenPart(astro::ExtractWord(1, entry, at));
       if (parts.CurrentLine() < 0 || parts.CurrentLine() > parts.EndLine() ||
           parts.EndLine() > static_cast<int64_t>(lines))
-        throw atlas::AtlasError(parts.FileName(), "index entry \"" + entry + "\" lies outside the file's " +
+        throw atlas::TAtlasError(parts.FileName(), "index entry \"" + entry + "\" lies outside the file's " +
                                                       std::to_string(lines) + " lines");
     }
-  } catch (const atlas::AtlasError& e) {
+  } catch (const atlas::TAtlasError& e) {
     throw std::runtime_error("the towns database in " + where + " cannot be used: " + e.what());
   }
 }
@@ -112,7 +112,7 @@ void CheckNetworkAndModel(const std::filesystem::path& dataDir, const std::strin
   const neural::TNetworkSettingsGuard settings;
   try {
     const neural::TSingleNeuro scorer(file, neural::ScorerFiles());
-  } catch (const neural::NetworkFileError& e) {
+  } catch (const neural::TNetworkFileError& e) {
     throw std::runtime_error(std::string("the network file cannot be used: ") + e.what());
   } catch (const events::TModelFileError& e) {
     throw std::runtime_error(std::string("the model file cannot be used: ") + e.what());

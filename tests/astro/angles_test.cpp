@@ -37,7 +37,7 @@ TEST(Angles, FloorIntAndFracPositiveSplitEveryValue) {
 
 TEST(Angles, FloorIntFaultsOutsideTheIntegerRange) {
   const double cases[] = {NoValue, NoValue * 60.0, -2147483648.0, kNaN, std::numeric_limits<double>::infinity()};
-  for (double x : cases) EXPECT_THROW(FloorInt(x), ArithmeticFault) << x;
+  for (double x : cases) EXPECT_THROW(FloorInt(x), TArithmeticFault) << x;
 }
 
 TEST(Angles, NormalizeAngleReducesIntoTheModulus) {
@@ -50,9 +50,9 @@ TEST(Angles, NormalizeAngleReducesIntoTheModulus) {
       {360, -0.5, 359.5}, {360, -359.5, 0.5}, {360, 359.75, 359.75}, {360, 0, 0}, {360, -361, 359},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeAngle(c.n, c.x), c.expected) << c.n << " " << c.x;
-  EXPECT_THROW(NormalizeAngle(0, 5), ArithmeticFault);
-  EXPECT_THROW(NormalizeAngle(360, NoValue), ArithmeticFault);
-  EXPECT_THROW(NormalizeAngle(360, kNaN), ArithmeticFault);
+  EXPECT_THROW(NormalizeAngle(0, 5), TArithmeticFault);
+  EXPECT_THROW(NormalizeAngle(360, NoValue), TArithmeticFault);
+  EXPECT_THROW(NormalizeAngle(360, kNaN), TArithmeticFault);
 }
 
 TEST(Angles, SignedArcAndArcDistanceTakeTheShorterWay) {
@@ -92,7 +92,7 @@ TEST(Angles, VectorAnglePlacesTheDirectionInItsQuadrant) {
                         {0, 0, kPi / 2}};
   // Within 4 ulps: one arctangent and one addition.
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(VectorAngle(c.y, c.x), c.angle) << c.y << ", " << c.x;
-  EXPECT_THROW(VectorAngle(kNaN, 1), ArithmeticFault);
+  EXPECT_THROW(VectorAngle(kNaN, 1), TArithmeticFault);
 }
 
 TEST(Angles, CyclicStepWrapsInBothDirections) {
@@ -131,8 +131,8 @@ TEST(Interpolation, LinearAndAngularValuesAndAbscissae) {
   const double tolerance = 1e-12;
   for (const auto& c : cases)
     EXPECT_NEAR(static_cast<double>(c.routine(c.y1, c.y2, c.x1, c.x2, c.x)), c.expected, tolerance) << c.name;
-  EXPECT_THROW(InterpolateAngle(350, 10, 1, 1, 1), ArithmeticFault);
-  EXPECT_THROW(InterpolateAngularByArc(350, 10, 5, 365, 1), ArithmeticFault);
+  EXPECT_THROW(InterpolateAngle(350, 10, 1, 1, 1), TArithmeticFault);
+  EXPECT_THROW(InterpolateAngularByArc(350, 10, 5, 365, 1), TArithmeticFault);
 }
 
 TEST(Signs, ZodiacSignOfReducedLongitudes) {

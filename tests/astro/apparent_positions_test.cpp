@@ -378,7 +378,7 @@ TEST(MeanElements, SolveKeplerConvergesToTheEccentricAnomaly) {
       EXPECT_NEAR(e, c.expected, 1e-5) << c.m;
     }
   }
-  EXPECT_THROW(SolveKepler(std::numeric_limits<double>::quiet_NaN(), 0.05), ArithmeticFault);
+  EXPECT_THROW(SolveKepler(std::numeric_limits<double>::quiet_NaN(), 0.05), TArithmeticFault);
 }
 
 // The mean anomaly is not reduced: at Td = -5 Uranus's is about -2069 degrees, and the longitude

@@ -554,7 +554,7 @@ TEST_F(ChartDriver, TheLockIsReleasedWhenTheComputationThrows) {
   SettingGuard<uint8_t> policy(PolarPolicy, 2);
   TChartData chart = ChartOf({1990, 1, 1, 12.0, 0.0, 80.0, 20.0});
   Mark(chart, {ObjAscendant});
-  EXPECT_THROW(ComputeChart(chart), ArithmeticFault);
+  EXPECT_THROW(ComputeChart(chart), TArithmeticFault);
   bool free = false;
   std::thread probe([&] {
     std::unique_lock<std::recursive_mutex> lock(CalculationMutex(), std::try_to_lock);

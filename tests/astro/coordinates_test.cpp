@@ -47,8 +47,8 @@ TEST(DegreeTrigonometry, GuardedInverseFunctions) {
   }
   // Beyond [-1, 1] the square root faults.
   for (double x : {1.0000001, -2.0}) {
-    EXPECT_THROW(ArcSinSafe(x), ArithmeticFault) << x;
-    EXPECT_THROW(ArcCosSafe(x), ArithmeticFault) << x;
+    EXPECT_THROW(ArcSinSafe(x), TArithmeticFault) << x;
+    EXPECT_THROW(ArcCosSafe(x), TArithmeticFault) << x;
   }
   EXPECT_NEAR(SinDeg(30.0), 0.5, 1e-15);
   EXPECT_NEAR(CosDeg(60.0), 0.5, 1e-15);
@@ -122,7 +122,7 @@ TEST(TopocentricEcliptic, ShiftsByTheParallaxOfASphericalEarth) {
     EXPECT_GE(topo.Lon, 0.0);
     EXPECT_LT(topo.Lon, 360.0);
   }
-  EXPECT_THROW(TopocentricEcliptic(10, 5, 52.5, 13.4, 0.6, 0.0), ArithmeticFault);  // distance 0
+  EXPECT_THROW(TopocentricEcliptic(10, 5, 52.5, 13.4, 0.6, 0.0), TArithmeticFault);  // distance 0
 }
 
 // The library's topocentric Moon (on an ellipsoid, with apparent sidereal time) bounds the

@@ -24,12 +24,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDenorm = std::numeric_limits<double>::denorm_min();
 
-// A call's result: its value, or nullopt when it threw ArithmeticFault.
+// A call's result: its value, or nullopt when it threw TArithmeticFault.
 template <typename F>
 std::optional<double> Outcome(F f) {
   try {
     return f();
-  } catch (const ArithmeticFault&) {
+  } catch (const TArithmeticFault&) {
     return std::nullopt;
   }
 }

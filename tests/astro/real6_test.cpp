@@ -57,7 +57,7 @@ TEST(Real6, NarrowingOutOfRangeIsAnArithmeticFault) {
                                -std::numeric_limits<long double>::infinity(),
                                std::numeric_limits<long double>::quiet_NaN()};
   for (long double x : cases) {
-    EXPECT_THROW(NarrowReal6(x), ArithmeticFault) << static_cast<double>(x);
+    EXPECT_THROW(NarrowReal6(x), TArithmeticFault) << static_cast<double>(x);
   }
 }
 

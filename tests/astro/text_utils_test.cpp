@@ -267,8 +267,8 @@ TEST(DegreesMinutes, RoundTripStaysWithinTheSecondsRounding) {
 TEST(DegreesMinutes, NonFiniteAndHugeValuesFault) {
   const double cases[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e20};
   for (double x : cases) {
-    EXPECT_THROW(DmsToDeg(x), ArithmeticFault) << x;
-    EXPECT_THROW(DegToDms(x), ArithmeticFault) << x;
+    EXPECT_THROW(DmsToDeg(x), TArithmeticFault) << x;
+    EXPECT_THROW(DegToDms(x), TArithmeticFault) << x;
   }
 }
 

@@ -90,8 +90,8 @@ TEST(AtlasMultiFile, IndexLeavesOutLinesWithALaterMarkAndStopsAtTheEndLine) {
 
 TEST(AtlasMultiFile, BadLineNumbersInAnEntryAreAnError) {
   TMultiFile file(InMemory({"X@1@two", "Y@one@2", "Z@5@6", "[$", "a", "b"}));
-  EXPECT_THROW(file.OpenPart("X"), atlas::AtlasError);
-  EXPECT_THROW(file.OpenPart("Y"), atlas::AtlasError);
+  EXPECT_THROW(file.OpenPart("X"), atlas::TAtlasError);
+  EXPECT_THROW(file.OpenPart("Y"), atlas::TAtlasError);
   EXPECT_EQ(ReadPart(file, "Z"), (std::vector<std::string>{"b"}));
 }
 
@@ -143,7 +143,7 @@ TEST(AtlasMultiFile, LongLinesAreReadWhole) {
 
 TEST(AtlasMultiFile, MissingFileIsAnError) {
   testkit::TTempDir dir;
-  EXPECT_THROW(TMultiFile(dir.Write("x", "") + ".missing"), atlas::AtlasError);
+  EXPECT_THROW(TMultiFile(dir.Write("x", "") + ".missing"), atlas::TAtlasError);
 }
 
 TEST(AtlasMultiFile, ReadersOfOneFileShareItsContents) {

@@ -114,12 +114,12 @@ TEST(AtlasTowns, ListIndexOutOfRangeIsAnError) {
 }
 
 TEST(AtlasTowns, MissingFilesAreAnError) {
-  EXPECT_THROW(T_Towns(kFixture + "/no such folder"), atlas::AtlasError);
+  EXPECT_THROW(T_Towns(kFixture + "/no such folder"), atlas::TAtlasError);
   // towns.nd without towns.ndx beside it.
   const auto dir = std::filesystem::temp_directory_path() / ("atlas_towns_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(kFixture + "/towns.nd", dir / "towns.nd", std::filesystem::copy_options::overwrite_existing);
-  EXPECT_THROW(T_Towns(dir.string()), atlas::AtlasError);
+  EXPECT_THROW(T_Towns(dir.string()), atlas::TAtlasError);
   std::ofstream(dir / "towns.ndx") << "[Only]\nOne@RU\n";
   EXPECT_EQ(T_Towns(dir.string() + "/").Regions(), (std::vector<std::string>{"Only"}));
   std::filesystem::remove_all(dir);

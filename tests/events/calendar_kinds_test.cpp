@@ -173,7 +173,7 @@ TEST(CalendarKind, WithoutASecondDateReadsYearOneAndFaultsOnTheOnset) {
   EXPECT_FALSE(fx.Run(EvaluateCalendar, Calendar(0, 3, 0, 1, 59)));
   // One compact step before NoValue is no calendar date: a fault, which the frame turns into no
   // occurrence.
-  EXPECT_THROW(fx.Run(EvaluateCalendar, Calendar(1, 1, 1)), astro::ArithmeticFault);
+  EXPECT_THROW(fx.Run(EvaluateCalendar, Calendar(1, 1, 1)), astro::TArithmeticFault);
 }
 
 TSingleEvent Order(int32_t t1, double t2) {
@@ -282,7 +282,7 @@ TEST(CycleKind, PeriodBelowOneCountsTheSeriesPosition) {
   }
   TCalendarFixture fx;
   TIndexSeries series(3);
-  EXPECT_THROW(fx.Run(EvaluateCycle, Cycle(0.0, 90.0, 10.0), &series), astro::ArithmeticFault);
+  EXPECT_THROW(fx.Run(EvaluateCycle, Cycle(0.0, 90.0, 10.0), &series), astro::TArithmeticFault);
 }
 
 }  // namespace

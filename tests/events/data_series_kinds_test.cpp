@@ -180,7 +180,7 @@ TEST(SeriesMeasureKind, APositionBeyondTheIntegerRangeFaults) {
   TFakeSeries series;
   series.index = 5;
   EXPECT_THROW(fx.Run(EvaluateSeriesMeasure, Measure(std::numeric_limits<int32_t>::min(), 0, 8, TValueSpec{}), &series),
-               astro::ArithmeticFault);
+               astro::TArithmeticFault);
 }
 
 TEST(SeriesValuesKind, StrengthIsTheMeanOfTheThreeValues) {

@@ -151,10 +151,10 @@ TEST(NumericRoutines, AngleReductionAndFolding) {
   EXPECT_EQ(AngleMod(360, NoValue), 280.0);
   EXPECT_EQ(AngleMod(360, -NoValue), 80.0);
   EXPECT_EQ(AngleMod(360, 3.6e15 + 90.5), 90.5);
-  EXPECT_THROW(AngleMod(360, 1e19), astro::ArithmeticFault);
-  EXPECT_THROW(AngleMod(360, -1e19), astro::ArithmeticFault);
-  EXPECT_THROW(AngleMod(360, std::numeric_limits<double>::quiet_NaN()), astro::ArithmeticFault);
-  EXPECT_THROW(AngleMod(0, 1.0), astro::ArithmeticFault);
+  EXPECT_THROW(AngleMod(360, 1e19), astro::TArithmeticFault);
+  EXPECT_THROW(AngleMod(360, -1e19), astro::TArithmeticFault);
+  EXPECT_THROW(AngleMod(360, std::numeric_limits<double>::quiet_NaN()), astro::TArithmeticFault);
+  EXPECT_THROW(AngleMod(0, 1.0), astro::TArithmeticFault);
 }
 
 TEST(NumericRoutines, AngleModAgreesWithNormalizeAngleWithinTheThirtyTwoBitRange) {
@@ -177,7 +177,7 @@ TEST(NumericRoutines, SignsHarmonicsAndBetweenness) {
   for (auto [x, sign] : {std::pair{360.0, 1}, {29.999, 1}, {30.0, 2}, {0.0, 1}, {359.99, 12}})
     EXPECT_EQ(SignOfLongitude(x), sign) << x;
   EXPECT_FALSE(SignOfLongitude(NoValue) >= 1 && SignOfLongitude(NoValue) <= 12);
-  EXPECT_THROW(SignOfLongitude(std::numeric_limits<double>::quiet_NaN()), astro::ArithmeticFault);
+  EXPECT_THROW(SignOfLongitude(std::numeric_limits<double>::quiet_NaN()), astro::TArithmeticFault);
 
   EXPECT_DOUBLE_EQ(HarmonicValue(5, 0, 100.0), 140.0);
   EXPECT_DOUBLE_EQ(HarmonicValue(5, 5, -10.0), -50.0);
@@ -212,7 +212,7 @@ TEST(NumericRoutines, MomentsFromSamples) {
   EXPECT_DOUBLE_EQ(CrossingTimeLinear(0, 10, 2, 20, 12.5), 0.5);
   EXPECT_DOUBLE_EQ(CrossingTimeParabolic(0, 0, 1, 1, 2, 0), 1.0);
   EXPECT_DOUBLE_EQ(CrossingTimeParabolic(10, 4, 11, 1, 12, 0), 12.0);  // (t - 12)^2 at 10, 11, 12
-  EXPECT_THROW(CrossingTimeParabolic(0, 1, 1, 2, 2, 3), astro::ArithmeticFault);  // a line has no vertex
+  EXPECT_THROW(CrossingTimeParabolic(0, 1, 1, 2, 2, 3), astro::TArithmeticFault);  // a line has no vertex
   // y = (t - 1.5)^3 at 0..3 has its inflection at 1.5; the 13-decimal sixth moves it by 1e-13.
   EXPECT_NEAR(CrossingTimeCubic(0, -3.375, 1, -0.125, 2, 0.125, 3, 3.375), 1.5, 1e-12);
 }

@@ -58,8 +58,8 @@ TEST(OrbInfluence, GaussianWithoutRenormalisationStopsAboveZero) {
 }
 
 TEST(OrbInfluence, AZeroOrbAtExactnessFaults) {
-  EXPECT_THROW(OrbInfluence(1, 0.0, 0.0, 2.7, 0.0), astro::ArithmeticFault);
-  EXPECT_THROW(OrbInfluence(2, 1.0, 0.0, 0.0, 0.5), astro::ArithmeticFault);  // e = 1
+  EXPECT_THROW(OrbInfluence(1, 0.0, 0.0, 2.7, 0.0), astro::TArithmeticFault);
+  EXPECT_THROW(OrbInfluence(2, 1.0, 0.0, 0.0, 0.5), astro::TArithmeticFault);  // e = 1
 }
 
 TEST(ConfigurationTable, HoldsTheTenConfigurations) {

@@ -69,8 +69,8 @@ TEST(UserWave, SumsAtAnAngleAndAtAMoment) {
 
 TEST(UserWave, APeriodOfZeroOrAMissingMomentIsAnArithmeticFault) {
   const TWaveTerm term{0.0f, 1.0f, 1.0f};
-  EXPECT_THROW(WaveTermAtTime(term, 0.5, 0.0), astro::ArithmeticFault);
-  EXPECT_THROW(WaveTermAtTime(term, astro::NoValue, 30.0), astro::ArithmeticFault);
+  EXPECT_THROW(WaveTermAtTime(term, 0.5, 0.0), astro::TArithmeticFault);
+  EXPECT_THROW(WaveTermAtTime(term, astro::NoValue, 30.0), astro::TArithmeticFault);
 }
 
 TEST(UserWave, SameWaveComparesWhatTheKindUses) {

@@ -193,7 +193,7 @@ TEST_F(NetworkFileTest, MalformedFilesAreRefusedAndLeaveTheNetworkEmpty) {
     try {
       net.LoadFromFile(fileName);
       ADD_FAILURE() << "accepted";
-    } catch (const NetworkFileError& e) {
+    } catch (const TNetworkFileError& e) {
       EXPECT_EQ(e.FileName(), fileName);
       EXPECT_NE(e.Problem().find(c.problem), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).rfind(fileName + ": ", 0), 0u) << e.what();
@@ -208,7 +208,7 @@ TEST_F(NetworkFileTest, EveryTruncatedFileIsRefused) {
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::istringstream stream(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
     TNeuroNet net(3, nullptr);
-    EXPECT_THROW(net.LoadFromStream(stream, "cut.NN1"), NetworkFileError) << n;
+    EXPECT_THROW(net.LoadFromStream(stream, "cut.NN1"), TNetworkFileError) << n;
     ExpectEmpty(net);
   }
 }
@@ -239,7 +239,7 @@ TEST_F(NetworkFileTest, MissingFileChangesNothing) {
   try {
     net.LoadFromFile(missing);
     ADD_FAILURE() << "opened";
-  } catch (const NetworkFileError& e) {
+  } catch (const TNetworkFileError& e) {
     EXPECT_EQ(e.FileName(), missing);
     EXPECT_NE(e.Problem().find("cannot open"), std::string::npos) << e.what();
   }

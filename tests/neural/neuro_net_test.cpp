@@ -150,7 +150,7 @@ TEST_F(NeuroNetTest, LogisticOfLargeSumsStaysFiniteAndNonFiniteSumsFault) {
   const std::array<int32_t, 2> sizes = {1, 1}, capacities = {1, 1};
   net.CreateLayers(sizes, capacities);
   ASSERT_TRUE(net.AddLink(1, 1, 2, 1, std::numeric_limits<double>::quiet_NaN()));
-  EXPECT_THROW(net.Compute(), astro::ArithmeticFault);
+  EXPECT_THROW(net.Compute(), astro::TArithmeticFault);
 }
 
 TEST_F(NeuroNetTest, AddLinkGivesTheHigherLayerNeuronASourceBelow) {

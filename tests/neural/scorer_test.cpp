@@ -353,7 +353,7 @@ TEST_F(Road, FilesThatDoNotFitAreRefused) {
     EXPECT_NE(message.find("16"), std::string::npos) << message;
     EXPECT_NE(message.find("15"), std::string::npos) << message;
   }
-  EXPECT_THROW(TSingleNeuro(dir.File("missing.NN1")), NetworkFileError);
+  EXPECT_THROW(TSingleNeuro(dir.File("missing.NN1")), TNetworkFileError);
   std::filesystem::copy_file(kFixture + ".NN1", dir.File("lonely.NN1"));
   EXPECT_THROW(TSingleNeuro(dir.File("lonely.NN1")), events::TModelFileError);
 }

@@ -42,7 +42,7 @@ struct TEvalFixture {
   bool Run(TEvaluatorArm arm, const TSingleEvent& event, TDataSeries* series = nullptr) {
     try {
       return RunUnguarded(arm, event, series);
-    } catch (const astro::ArithmeticFault&) {
+    } catch (const astro::TArithmeticFault&) {
       return false;
     }
   }

@@ -269,7 +269,7 @@ TEST(FormMain, TheAtlasFolderFallsBackToTheCurrentFolder) {
   EXPECT_EQ(elsewhere.DataDir(), "");
   EXPECT_EQ(elsewhere.IWComboBox2.Items, demo.IWComboBox2.Items);
   fs::current_path(empty.Path());
-  EXPECT_THROW(elsewhere.InitForm(), atlas::AtlasError);
+  EXPECT_THROW(elsewhere.InitForm(), atlas::TAtlasError);
 }
 
 // The list handlers do nothing without a selection.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,21 @@ const std::vector<std::string>& HostileValues() {
       "4294967295", "18446744073709551616", "1.7976931348623157e308", "4.9e-324", "12:99", "99:99", "-12:-30",
       "9:5:7", "::", " ", "", ".", "+", "%", "%00", "%zz"};
   return values;
+}
+
+// %XX escapes decoded, "+" left as it is: a request path as the host hands it on.
+std::string PercentDecoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
 }
 
 bool Reflected(const std::string& body, const std::string& value) {
@@ -225,7 +241,7 @@ TEST_F(HostileInput, TheSessionPartOfTheUrlTakesHostileValuesSafely) {
                             : c->Get(path);
         ASSERT_TRUE(r) << path;
         EXPECT_TRUE((r->status >= 200 && r->status < 500)) << r->status << " for " << shown;
-        EXPECT_FALSE(Reflected(r->body, httplib::detail::decode_url(s, false))) << shown;
+        EXPECT_FALSE(Reflected(r->body, PercentDecoded(s))) << shown;
         // Only a path that names the session itself ("/EXEC/id/", "/exec/id?...") shows it.
         if (path.rfind("/EXEC/" + id + "?", 0) != 0 && s != id + "/" && r->status != 303) {
           EXPECT_EQ(r->body.find(id), std::string::npos) << "the session leaks to " << shown;
