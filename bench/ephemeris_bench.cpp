@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "astro/chart_record.h"
 #include "astro/settings.h"
 #include "astro/time_scales.h"
+#include "bench/run_times_reporter.h"
 
 namespace {
 
@@ -95,20 +95,6 @@ void BM_Library(benchmark::State& state) {
 BENCHMARK(BM_Engine)->DenseRange(0, 9);
 BENCHMARK(BM_Library)->DenseRange(0, 9);
 
-// Console output plus the mean time of every run, by benchmark name.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  bool Has(const std::string& name) const { return times_.count(name) != 0; }
-  double Time(const std::string& name) const { return times_.at(name); }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -116,7 +102,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   UseSwissDataFiles();
-  TRatioReporter reporter;
+  bench::TRunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-8s %12s %12s %8s\n", "body", "engine", "library", "ratio");

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "astro/chart_record.h"
 #include "astro/packed_person.h"
 #include "astro/settings.h"
+#include "bench/run_times_reporter.h"
 #include "neural/scorer_files.h"
 #include "neural/single_neuro.h"
 #include "tools/scale_data.h"
@@ -120,30 +120,18 @@ BENCHMARK_CAPTURE(Click, uncached, ClickMode::Uncached)->Arg(26)->Arg(1000)->Arg
 BENCHMARK_CAPTURE(Click, cached, ClickMode::Cached)->Arg(26)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Click, evaluation, ClickMode::Evaluation)->Arg(26)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The console table, and the times of the runs by name for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+// uncached / cached and cached / evaluation for each model size that ran all three.
+void PrintRatios(const bench::TRunTimesReporter& times) {
+  for (const char* n : {"26", "1000", "10000"}) {
+    const auto name = [n](const char* mode) { return std::string("Click/") + mode + "/" + n; };
+    if (!times.Has(name("uncached")) || !times.Has(name("cached")) || !times.Has(name("evaluation"))) continue;
+    const double uncached = times.Time(name("uncached")), cached = times.Time(name("cached")),
+                 evaluation = times.Time(name("evaluation"));
+    if (uncached <= 0.0 || cached <= 0.0 || evaluation <= 0.0) continue;
+    std::printf("N = %5s: uncached / cached %.1f, cached / evaluation %.2f, %.0f cached clicks per second\n", n,
+                uncached / cached, cached / evaluation, 1e6 / cached);
   }
-  void PrintRatios() const {
-    for (const char* n : {"26", "1000", "10000"}) {
-      const auto time = [this, n](const char* mode) {
-        const auto at = times_.find(std::string("Click/") + mode + "/" + n);
-        return at == times_.end() ? 0.0 : at->second;
-      };
-      const double uncached = time("uncached"), cached = time("cached"), evaluation = time("evaluation");
-      if (uncached <= 0.0 || cached <= 0.0 || evaluation <= 0.0) continue;
-      std::printf("N = %5s: uncached / cached %.1f, cached / evaluation %.2f, %.0f cached clicks per second\n", n,
-                  uncached / cached, cached / evaluation, 1e6 / cached);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
@@ -160,9 +148,9 @@ int main(int argc, char** argv) {
   }
   // Files changed just now are read on every click until they have settled.
   std::this_thread::sleep_for(neural::TScorerFileCache::kSettleTime + std::chrono::milliseconds(100));
-  RatioReporter reporter;
+  bench::TRunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(ScaleFolder());
   return 0;

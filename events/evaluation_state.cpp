@@ -1,5 +1,7 @@
 #include "events/evaluation_state.h"
 
+#include <optional>
+
 #include "astro/chart_driver.h"
 #include "astro/real6.h"
 #include "astro/settings.h"
@@ -22,7 +24,9 @@ double Entry(const std::array<astro::Real6, N>& values, int obj) {
 
 bool IsBody(int obj) { return obj >= 0 && obj < astro::BodyCount; }
 
-double ChartValue(const astro::TChartData& c, uint8_t kind, int obj) {
+// The coordinate kinds that chart and compact samples keep alike; the others go to the caller.
+template <typename Sample>
+std::optional<double> CommonValue(const Sample& c, uint8_t kind, int obj) {
   switch (kind) {
     case 0: return Entry(c.Lon, obj);
     case 1: return Entry(c.RA, obj);
@@ -31,35 +35,28 @@ double ChartValue(const astro::TChartData& c, uint8_t kind, int obj) {
     case 4: return Entry(c.Lat, obj);
     case 5: return Entry(c.Decl, obj);
     case 6: return Entry(c.HelioLat, obj);
-    case 7: return obj >= 1 ? Entry(c.Phase, obj) : NoValue;
     case 8: return Entry(c.Mundane, obj);
     case 11: return Entry(c.Dist, obj);
     case 12: return Entry(c.HelioDist, obj);
+    default: return std::nullopt;
+  }
+}
+
+double ChartValue(const astro::TChartData& c, uint8_t kind, int obj) {
+  if (const std::optional<double> v = CommonValue(c, kind, obj)) return *v;
+  switch (kind) {
+    case 7: return obj >= 1 ? Entry(c.Phase, obj) : NoValue;
     case 13: return IsBody(obj) ? Entry(c.DeclLon, obj) : NoValue;
     default: return NoValue;
   }
 }
 
 double CompactValue(const TCompactChart& c, uint8_t kind, int obj, double d1) {
-  switch (kind) {
-    case 0: return Entry(c.Lon, obj);
-    case 1: return Entry(c.RA, obj);
-    case 2: return Entry(c.HelioLon, obj);
-    case 3: return IsBody(obj) ? Entry(c.Lon, obj) : NoValue;
-    case 4: return Entry(c.Lat, obj);
-    case 5: return Entry(c.Decl, obj);
-    case 6: return Entry(c.HelioLat, obj);
-    case 8: return Entry(c.Mundane, obj);
-    case 11: return Entry(c.Dist, obj);
-    case 12: return Entry(c.HelioDist, obj);
-    case 13: {
-      if (!IsBody(obj)) return NoValue;
-      const double lon = Entry(c.Lon, obj);
-      if (lon == NoValue) return NoValue;
-      return astro::DeclinationToLongitude(d1, lon, Entry(c.Decl, obj));
-    }
-    default: return NoValue;  // 7: the compact samples keep no phase angle
-  }
+  if (const std::optional<double> v = CommonValue(c, kind, obj)) return *v;
+  if (kind != 13 || !IsBody(obj)) return NoValue;  // 7: the compact samples keep no phase angle
+  const double lon = Entry(c.Lon, obj);
+  if (lon == NoValue) return NoValue;
+  return astro::DeclinationToLongitude(d1, lon, Entry(c.Decl, obj));
 }
 
 }  // namespace
