@@ -138,6 +138,7 @@ void PrintRatios(const bench::TRunTimesReporter& times) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  astro::AllocateCharts();  // as the module's start-up does
   {
     const astro::CalculationLock lock;  // writing a network draws from the generator
     for (const int events : {26, 1000, 10000}) {
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter);
   benchmark::Shutdown();
+  astro::ReleaseCharts();
   std::filesystem::remove_all(ScaleFolder());
   return 0;
 }
