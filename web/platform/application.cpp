@@ -321,20 +321,34 @@ THttpResponse TIWApplication::Page(TIWSession& session, const std::string& alert
   const TIWAppForm& form = *session.form_;
   THttpResponse r;
   AddPageHeaders(r);
-  std::string style = "body{margin:0;font-family:Arial,Helvetica,sans-serif}\n#" + form.Name +
-                      "{position:relative;width:" + std::to_string(form.Width) + "px;height:" +
-                      std::to_string(form.Height) + "px}\n";
-  for (const TIWControl* c : form.Controls()) style += c->StyleRule() + "\n";
+  std::string style = "body{margin:0;font-family:Arial,Helvetica,sans-serif}\n#";
+  style.reserve(4096);
+  style += form.Name;
+  style += "{position:relative;width:";
+  style += std::to_string(form.Width);
+  style += "px;height:";
+  style += std::to_string(form.Height);
+  style += "px}\n";
+  for (const TIWControl* c : form.Controls()) {
+    c->AppendStyleRule(style);
+    style += '\n';
+  }
   std::string policy = "default-src 'none'; script-src " + script_source;
   std::string& h = r.Body;
-  h.reserve(16384);
-  h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
-       HtmlEscape(form.Title.empty() ? controller_.AppName : form.Title) + "</title>\n";
-  h += "<style>" + style + "</style>\n<script>";
+  h.reserve(16384 + style.size());
+  h += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
+  AppendHtmlEscaped(h, form.Title.empty() ? controller_.AppName : form.Title);
+  h += "</title>\n<style>";
+  h += style;
+  h += "</style>\n<script>";
   h += kPageScript;
-  h += "</script>\n</head><body>\n";
-  h += "<form id=\"" + HtmlEscape(form.Name) + "\" method=\"post\" action=\"/" + HtmlEscape(controller_.ExecCmd) +
-       "/" + session.Id() + "\" autocomplete=\"off\">\n";
+  h += "</script>\n</head><body>\n<form id=\"";
+  AppendHtmlEscaped(h, form.Name);
+  h += "\" method=\"post\" action=\"/";
+  AppendHtmlEscaped(h, controller_.ExecCmd);
+  h += '/';
+  h += session.Id();
+  h += "\" autocomplete=\"off\">\n";
   h += "<input type=\"hidden\" name=\"IW_TRIGGER\" value=\"\">\n";
   for (const TIWControl* c : form.Controls()) c->Render(h);
   h += "</form>\n";

@@ -1,16 +1,32 @@
 #include "web/platform/controls.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "web/platform/text_encoding.h"
 
 namespace web {
 namespace {
 
-std::string Px(const char* property, int value) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%s:%dpx;", property, value);
-  return buf;
+void AppendInt(std::string& out, long long value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+void AppendPx(std::string& out, std::string_view property, int value) {
+  out += property;
+  out += ':';
+  AppendInt(out, value);
+  out += "px;";
+}
+
+// Appends ' name="value"' with the value escaped.
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendHtmlEscaped(out, value);
+  out += '"';
 }
 
 // The index when text is a plain decimal number of at most 9 digits, else -1.
@@ -26,25 +42,43 @@ int ParseIndex(std::string_view text) {
 
 }  // namespace
 
-std::string TIWControl::Style() const {
-  std::string s = "position:absolute;" + Px("left", Left) + Px("top", Top);
-  if (Width > 0) s += Px("width", Width);
-  if (Height > 0) s += Px("height", Height);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "font-size:%dpt;", Font.Size);
-  s += buf;
-  if (Font.Bold) s += "font-weight:bold;";
-  if (!Font.Color.empty()) s += "color:" + Font.Color + ";";
-  return s;
+std::string TIWControl::StyleRule() const {
+  std::string rule;
+  AppendStyleRule(rule);
+  return rule;
 }
 
-std::string TIWControl::StyleRule() const { return "#" + Name + "{" + Style() + ExtraStyle() + "}"; }
+void TIWControl::AppendStyleRule(std::string& out) const {
+  out += '#';
+  out += Name;
+  out += "{position:absolute;";
+  AppendPx(out, "left", Left);
+  AppendPx(out, "top", Top);
+  if (Width > 0) AppendPx(out, "width", Width);
+  if (Height > 0) AppendPx(out, "height", Height);
+  out += "font-size:";
+  AppendInt(out, Font.Size);
+  out += "pt;";
+  if (Font.Bold) out += "font-weight:bold;";
+  if (!Font.Color.empty()) {
+    out += "color:";
+    out += Font.Color;
+    out += ';';
+  }
+  out += ExtraStyle();
+  out += '}';
+}
 
 void TIWEdit::TakePostedValue(std::string_view value) { Text = RepairUtf8(Utf8Prefix(value, MaxLength)); }
 
 void TIWEdit::Render(std::string& html) const {
-  html += "<input type=\"text\" class=\"iwedit\" id=\"" + HtmlEscape(Name) + "\" name=\"" + HtmlEscape(Name) +
-          "\" value=\"" + HtmlEscape(Text) + "\" maxlength=\"" + std::to_string(MaxLength) + "\">\n";
+  html += "<input type=\"text\" class=\"iwedit\"";
+  AppendAttribute(html, "id", Name);
+  AppendAttribute(html, "name", Name);
+  AppendAttribute(html, "value", Text);
+  html += " maxlength=\"";
+  AppendInt(html, static_cast<long long>(MaxLength));
+  html += "\">\n";
 }
 
 void TIWComboBox::TakePostedValue(std::string_view value) {
@@ -59,15 +93,22 @@ bool TIWComboBox::Fire() {
 }
 
 void TIWComboBox::Render(std::string& html) const {
-  html += "<select class=\"iwcombo\" id=\"" + HtmlEscape(Name) + "\" name=\"" + HtmlEscape(Name) + "\"";
+  html += "<select class=\"iwcombo\"";
+  AppendAttribute(html, "id", Name);
+  AppendAttribute(html, "name", Name);
   if (OnChange) html += " data-submit";
   html += ">\n";
-  if (!HasSelection() || !RequireSelection)
-    html += "<option value=\"-1\"" + std::string(HasSelection() ? "" : " selected") + ">" +
-            HtmlEscape(NoSelectionText) + "</option>\n";
+  if (!HasSelection() || !RequireSelection) {
+    html += HasSelection() ? "<option value=\"-1\">" : "<option value=\"-1\" selected>";
+    AppendHtmlEscaped(html, NoSelectionText);
+    html += "</option>\n";
+  }
   for (std::size_t i = 0; i < Items.size(); ++i) {
-    html += "<option value=\"" + std::to_string(i) + "\"" +
-            (static_cast<int>(i) == ItemIndex ? " selected" : "") + ">" + HtmlEscape(Items[i]) + "</option>\n";
+    html += "<option value=\"";
+    AppendInt(html, static_cast<long long>(i));
+    html += static_cast<int>(i) == ItemIndex ? "\" selected>" : "\">";
+    AppendHtmlEscaped(html, Items[i]);
+    html += "</option>\n";
   }
   html += "</select>\n";
 }
@@ -79,23 +120,39 @@ bool TIWButton::Fire() {
 }
 
 void TIWButton::Render(std::string& html) const {
-  html += "<button type=\"submit\" class=\"iwbutton\" id=\"" + HtmlEscape(Name) + "\" name=\"IW_ACTION\" value=\"" +
-          HtmlEscape(Name) + "\" title=\"" + HtmlEscape(Hint) + "\">" +
-          HtmlEscape(Caption) + "</button>\n";
+  html += "<button type=\"submit\" class=\"iwbutton\"";
+  AppendAttribute(html, "id", Name);
+  html += " name=\"IW_ACTION\"";
+  AppendAttribute(html, "value", Name);
+  AppendAttribute(html, "title", Hint);
+  html += '>';
+  AppendHtmlEscaped(html, Caption);
+  html += "</button>\n";
 }
 
 void TIWLabel::Render(std::string& html) const {
-  html += "<span class=\"iwlabel\" id=\"" + HtmlEscape(Name) + "\">" +
-          HtmlEscape(Caption) + "</span>\n";
+  html += "<span class=\"iwlabel\"";
+  AppendAttribute(html, "id", Name);
+  html += '>';
+  AppendHtmlEscaped(html, Caption);
+  html += "</span>\n";
 }
 
 void TIWRectangle::Render(std::string& html) const {
-  html += "<div class=\"iwrect\" id=\"" + HtmlEscape(Name) + "\">" +
-          HtmlEscape(Text) + "</div>\n";
+  html += "<div class=\"iwrect\"";
+  AppendAttribute(html, "id", Name);
+  html += '>';
+  AppendHtmlEscaped(html, Text);
+  html += "</div>\n";
 }
 
 void TIWURL::Render(std::string& html) const {
-  html += "<a class=\"iwurl\" id=\"" + HtmlEscape(Name) + "\" href=\"" + HtmlEscape(URL) + "\">" + HtmlEscape(Text) + "</a>\n";
+  html += "<a class=\"iwurl\"";
+  AppendAttribute(html, "id", Name);
+  AppendAttribute(html, "href", URL);
+  html += '>';
+  AppendHtmlEscaped(html, Text);
+  html += "</a>\n";
 }
 
 }  // namespace web

@@ -36,16 +36,16 @@ class TIWControl {
   virtual void Render(std::string& html) const = 0;
   // The control's CSS rule, "#Name{position:absolute;left:..;...}", for the page's style sheet.
   std::string StyleRule() const;
+  // Appends StyleRule() to out.
+  void AppendStyleRule(std::string& out) const;
 
   std::string Name;
   int Left = 0, Top = 0, Width = 0, Height = 0;  // pixels; 0 width or height: the content's
   TIWFont Font;
 
  protected:
-  // "position:absolute;left:..;top:..;..." with the font.
-  std::string Style() const;
-  // Declarations a kind of control adds to Style().
-  virtual std::string ExtraStyle() const { return {}; }
+  // Declarations a kind of control adds to its rule after the position and the font.
+  virtual std::string_view ExtraStyle() const { return {}; }
 };
 
 class TIWEdit : public TIWControl {
@@ -53,7 +53,7 @@ class TIWEdit : public TIWControl {
   using TIWControl::TIWControl;
   void TakePostedValue(std::string_view value) override;
   void Render(std::string& html) const override;
-  std::string ExtraStyle() const override { return "box-sizing:border-box;"; }
+  std::string_view ExtraStyle() const override { return "box-sizing:border-box;"; }
 
   std::string Text;
   std::size_t MaxLength = 255;  // bytes kept of a posted text
@@ -97,7 +97,7 @@ class TIWLabel : public TIWControl {
  public:
   using TIWControl::TIWControl;
   void Render(std::string& html) const override;
-  std::string ExtraStyle() const override { return "white-space:pre;"; }
+  std::string_view ExtraStyle() const override { return "white-space:pre;"; }
 
   std::string Caption;
 };
@@ -107,7 +107,7 @@ class TIWRectangle : public TIWControl {
  public:
   using TIWControl::TIWControl;
   void Render(std::string& html) const override;
-  std::string ExtraStyle() const override { return "text-align:center;"; }
+  std::string_view ExtraStyle() const override { return "text-align:center;"; }
 
   std::string Text;
 };

@@ -8,6 +8,8 @@ namespace web {
 
 // Text safe inside HTML element content and double- or single-quoted attribute values.
 std::string HtmlEscape(std::string_view text);
+// Appends HtmlEscape(text) to out.
+void AppendHtmlEscaped(std::string& out, std::string_view text);
 // Text safe inside a double-quoted JavaScript string within a <script> element.
 std::string JsStringEscape(std::string_view text);
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
