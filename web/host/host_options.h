@@ -28,8 +28,9 @@ struct Limits {
 struct Options {
   std::string Bind = "127.0.0.1";
   int Port = 8080;
-  int Threads = 0;    // workers that run the module; 0: the number of cores, at least 2, at most 8
-  int IoThreads = 0;  // threads that read and write sockets; 0: 2
+  int Threads = 0;    // workers that run the module; 0: the number of cores, at least 2, at most 6
+  int IoThreads = 0;  // threads that read and write sockets, each its own event loop; 0: a quarter of
+                     // the cores, at least 2, at most 4
   std::string Module;
   Limits Limit;
   std::vector<std::string> TrustedProxies;

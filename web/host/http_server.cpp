@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
+using Clock = asio::steady_timer::clock_type;
 
 namespace {
 
@@ -100,6 +102,10 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         trusted(o.TrustedProxies.begin(), o.TrustedProxies.end()) {}
 
   void Accept();
+  // The event loop of the next connection: the loops take connections in turn.
+  asio::io_context& NextLoop();
+  // Ends every event loop's run.
+  void StopLoops();
   void BeginShutdown();
   void CloseAll();
   bool Register(const std::shared_ptr<Connection>& c, const std::string& peer);
@@ -107,7 +113,12 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
 
   const Options& options;
   ExtensionModule& module;
+  // One event loop per I/O thread, each its own poller and queue: the first, on the thread that
+  // calls Run, also holds the acceptor, the signals and the shutdown timers.
   asio::io_context ioc;
+  std::vector<std::unique_ptr<asio::io_context>> loops;  // the other I/O threads'
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> loop_guards;
+  std::size_t next_loop = 0;  // on the acceptor's strand
   std::optional<asio::thread_pool> workers;  // made by Run: no thread runs before the module started
   tcp::acceptor acceptor;
   asio::signal_set signals;
@@ -174,22 +185,31 @@ class Connection : public std::enable_shared_from_this<Connection> {
   const Limits& limit() const { return server_->options.Limit; }
   bool GotBytes() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
 
-  // Runs `on_expiry` once the time has passed, unless the timer is set again or the phase moves on.
+  // The phase's deadline: once it has passed, the socket's operations are cancelled with
+  // timed_out_ set (a lingering connection closes). One timer serves all deadlines and is set
+  // again only for a deadline earlier than the one it waits for; when it fires before the current
+  // deadline it waits on, so that a request costs no timer operation.
   void Arm(std::chrono::milliseconds after) {
     timed_out_ = false;
+    deadline_ = Clock::now() + after;
+    if (!timer_waiting_ || timer_expiry_ > deadline_) StartTimer(deadline_);
+  }
+  void Disarm() { deadline_ = Clock::time_point::max(); }
+  void StartTimer(Clock::time_point at) {
+    timer_waiting_ = true;
+    timer_expiry_ = at;
     const unsigned generation = ++generation_;
-    timer_.expires_after(after);
+    timer_.expires_at(at);
     timer_.async_wait([self = shared_from_this(), generation](error_code ec) {
-      if (ec || generation != self->generation_ || self->phase_ == Phase::Closed) return;
+      if (generation != self->generation_) return;  // replaced by an earlier expiry
+      self->timer_waiting_ = false;
+      if (ec || self->phase_ == Phase::Closed || self->deadline_ == Clock::time_point::max()) return;
+      if (Clock::now() < self->deadline_) return self->StartTimer(self->deadline_);
       self->timed_out_ = true;
       error_code ignored;
       self->socket_.cancel(ignored);
       if (self->phase_ == Phase::Linger) self->Close();
     });
-  }
-  void Disarm() {
-    ++generation_;
-    timer_.cancel();
   }
 
   void WaitForRequest() {
@@ -413,6 +433,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (phase_ == Phase::Closed) return;
     phase_ = Phase::Closed;
     Disarm();
+    timer_.cancel();  // its handler holds the connection
     error_code ignored;
     std::lock_guard lock(socket_mutex_);
     closing_ = true;
@@ -430,6 +451,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   http::response<http::string_body> response_;
   std::string peer_;
   Phase phase_ = Phase::Head;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  Clock::time_point timer_expiry_{};
+  bool timer_waiting_ = false;
   unsigned generation_ = 0;
   bool timed_out_ = false;
   bool keep_alive_ = false;
@@ -462,11 +486,21 @@ void State::Unregister(Connection* c, const std::string& peer) {
   if (connections.erase(c) == 0) return;
   const auto it = per_address.find(peer);
   if (it != per_address.end() && --it->second == 0) per_address.erase(it);
-  if (stopping && connections.empty()) ioc.stop();
+  if (stopping && connections.empty()) StopLoops();
+}
+
+asio::io_context& State::NextLoop() {
+  const std::size_t k = next_loop++ % (loops.size() + 1);
+  return k == 0 ? ioc : *loops[k - 1];
+}
+
+void State::StopLoops() {
+  ioc.stop();
+  for (const auto& loop : loops) loop->stop();
 }
 
 void State::Accept() {
-  acceptor.async_accept(asio::make_strand(ioc), [self = shared_from_this()](error_code ec, tcp::socket socket) {
+  acceptor.async_accept(asio::make_strand(NextLoop()), [self = shared_from_this()](error_code ec, tcp::socket socket) {
     if (self->stopping) return;
     if (ec) {
       // Out of descriptors or memory for a moment: try again shortly instead of spinning.
@@ -505,7 +539,7 @@ void State::BeginShutdown() {
     stopping = true;
     for (const auto& [raw, weak] : connections)
       if (auto c = weak.lock()) all.push_back(std::move(c));
-    if (connections.empty()) ioc.stop();
+    if (connections.empty()) StopLoops();
   }
   asio::post(acceptor.get_executor(), [self = shared_from_this()] {
     error_code ignored;
@@ -519,7 +553,7 @@ void State::BeginShutdown() {
     self->CloseAll();
     // Whatever is still queued for the closed connections is dropped with the context.
     self->grace_timer.expires_after(std::chrono::milliseconds(200));
-    self->grace_timer.async_wait([self](error_code) { self->ioc.stop(); });
+    self->grace_timer.async_wait([self](error_code) { self->StopLoops(); });
   });
 }
 
@@ -536,8 +570,16 @@ HttpServer::~HttpServer() {
   s.retry_timer.cancel();
   s.grace_timer.cancel();
   s.CloseAll();
+  s.loop_guards.clear();
+  std::vector<std::thread> drains;
+  for (const auto& loop : s.loops)
+    drains.emplace_back([&loop] {
+      loop->restart();
+      loop->run_for(std::chrono::seconds(2));
+    });
   s.ioc.restart();
   s.ioc.run_for(std::chrono::seconds(2));
+  for (std::thread& t : drains) t.join();
 }
 
 bool HttpServer::Listen() {
@@ -568,10 +610,15 @@ void HttpServer::Run() {
   s.signals.async_wait([self = state_](error_code ec, int) {
     if (!ec) self->BeginShutdown();
   });
+  for (int i = 1; i < s.options.IoThreads; ++i) {
+    s.loops.push_back(std::make_unique<asio::io_context>(1));
+    s.loop_guards.push_back(asio::make_work_guard(*s.loops.back()));
+  }
   s.Accept();
   std::vector<std::thread> io;
-  for (int i = 1; i < s.options.IoThreads; ++i) io.emplace_back([&s] { s.ioc.run(); });
+  for (const auto& loop : s.loops) io.emplace_back([&loop] { loop->run(); });
   s.ioc.run();
+  s.StopLoops();
   for (std::thread& t : io) t.join();
   s.workers->join();
 }
