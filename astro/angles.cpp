@@ -69,7 +69,7 @@ double FracPositive(double x) {
   return x >= 0 ? frac : frac + 1.0;
 }
 
-double NormalizeAngle(uint16_t n, double x) {
+double CheckedNormalizeAngle(uint16_t n, double x) {
   if (n == 0) checked::Fault("angle modulus 0");
   const int32_t whole = FloorInt(x);
   const int32_t r = whole % n;  // sign of the dividend

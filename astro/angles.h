@@ -5,6 +5,7 @@
 // beyond the 32-bit range, NoValue included.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "astro/chart_record.h"
@@ -21,7 +22,10 @@ int32_t FloorInt(double x);
 // FloorInt(x) + FracPositive(x) = x.
 double FracPositive(double x);
 // x reduced to [0, n); an exact negative multiple of n gives n. n = 0 faults.
-double NormalizeAngle(uint16_t n, double x);
+inline double NormalizeAngle(uint16_t n, double x);
+// NormalizeAngle through FloorInt and FracPositive, for every x; NormalizeAngle takes this way
+// for the values whose whole part (or that minus 1) might not fit 32 bits, NaN and n = 0.
+double CheckedNormalizeAngle(uint16_t n, double x);
 // Direction of the vector (x, y) in radians, [0, 2 pi); x = 0 gives pi/2 for y >= 0, 3 pi/2 for
 // y < 0.
 double VectorAngle(double y, double x);
@@ -78,5 +82,17 @@ bool HasInterceptedSign(const TObjectArray& positions, int h);
 bool IsSignIntercepted(const TObjectArray& positions, double x);
 // Domicile rulers of the sign of cusp h; empty when the cusp is unset or h is outside 1..12.
 TObjectSet HouseRulers(int h, const TObjectArray& positions);
+
+// Inline, so that a constant n turns the remainder into a multiplication; the same operations as
+// FloorInt, FracPositive and CheckedNormalizeAngle, which it gives bit for bit.
+inline double NormalizeAngle(uint16_t n, double x) {
+  if (n == 0 || !(x > -2147483646.0 && x < 2147483646.0)) return CheckedNormalizeAngle(n, x);
+  const double t = std::trunc(x);
+  const auto whole = static_cast<int32_t>(t);
+  const double frac = x - t;
+  if (x >= 0) return (whole % n) + frac;
+  const int32_t r = (whole - 1) % n;
+  return r != 0 ? r + (frac + 1.0) + n : frac + 1.0;
+}
 
 }  // namespace astro

@@ -22,18 +22,6 @@ bool IsLinearCoordinate(uint8_t coordKind) { return coordKind == 4 || coordKind 
 // The floor here is the whole part of x as a 64-bit integer, where NormalizeAngle's FloorInt is a
 // 32-bit one: a missing value (NoValue, 1e10) or a phase counted over many cycles reduces like any
 // other number, and only a value beyond the 64-bit range faults. Below 2^31 the two agree bit for bit.
-double AngleMod(uint16_t m, double x) {
-  namespace ck = astro::checked;
-  if (m == 0) ck::Fault("angle modulus 0");
-  const int64_t whole = ck::Trunc64(x);
-  const double fraction = x - std::trunc(x);
-  if (x >= 0) return static_cast<double>(whole % m) + fraction;
-  // floor := whole part - 1 and fraction + 1; the remainder takes the sign of the floor
-  if (whole == std::numeric_limits<int64_t>::min()) ck::Fault("value out of range for a 64-bit integer");
-  const int64_t r = (whole - 1) % m;
-  return r != 0 ? static_cast<double>(r) + (fraction + 1.0) + m : fraction + 1.0;
-}
-
 double AngleFold(double x) {
   const double r = AngleMod(360, x);
   return r - 180.0 > 0.0 ? 360.0 - r : r;

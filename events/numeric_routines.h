@@ -7,7 +7,11 @@
 // evaluator frame turns into no occurrence.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+
+#include "astro/checked_math.h"
 
 #include "events/evaluation_state.h"
 
@@ -16,8 +20,19 @@ namespace events {
 // Coefficients of the composite point, indexed 0..6.
 inline constexpr std::array<double, 7> CompositeCoefficients = {1.0, -1.0, 0.0, 0.5, -0.5, 1.0 / 3.0, -1.0 / 3.0};
 
-// x reduced to [0, m) by floor and fraction; an exact negative multiple of m gives m.
-double AngleMod(uint16_t m, double x);
+// x reduced to [0, m) by floor and fraction; an exact negative multiple of m gives m. Inline, so
+// that a constant m turns the remainder into a multiplication.
+inline double AngleMod(uint16_t m, double x) {
+  namespace ck = astro::checked;
+  if (m == 0) ck::Fault("angle modulus 0");
+  const int64_t whole = ck::Trunc64(x);
+  const double fraction = x - std::trunc(x);
+  if (x >= 0) return static_cast<double>(whole % m) + fraction;
+  // floor := whole part - 1 and fraction + 1; the remainder takes the sign of the floor
+  if (whole == std::numeric_limits<int64_t>::min()) ck::Fault("value out of range for a 64-bit integer");
+  const int64_t r = (whole - 1) % m;
+  return r != 0 ? static_cast<double>(r) + (fraction + 1.0) + m : fraction + 1.0;
+}
 // AngleMod(360, x) folded onto [0, 180].
 double AngleFold(double x);
 // The value of a coordinate in the harmonic chart h: angular kinds (low 7 bits 0, 1, 2, 7, 8,

@@ -55,6 +55,40 @@ TEST(Angles, NormalizeAngleReducesIntoTheModulus) {
   EXPECT_THROW(NormalizeAngle(360, kNaN), TArithmeticFault);
 }
 
+// The inline reduction against the one through FloorInt and FracPositive: the same bits for
+// small, large, negative, integral and boundary values, and the same faults.
+TEST(Angles, NormalizeAngleMatchesTheCheckedReductionBitForBit) {
+  std::vector<double> xs = {0.0, -0.0, 1e-300, -1e-300, 359.99999999999994, -360.0, 360.0, -1.0, 2147483645.5,
+                            -2147483645.5, 2147483646.0, -2147483646.0, 2147483647.0, -2147483647.0, 2147483647.75};
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const double scale = i % 3 == 0 ? 720.0 : i % 3 == 1 ? 1e6 : 4.2e9;
+    xs.push_back((unit - 0.5) * scale);
+    xs.push_back(std::round((unit - 0.5) * 2000.0));
+  }
+  for (const uint16_t n : {uint16_t{360}, uint16_t{30}, uint16_t{24}, uint16_t{7}}) {
+    for (const double x : xs) {
+      bool faulted = false, checkedFaulted = false;
+      double value = 0.0, checkedValue = 0.0;
+      try {
+        value = NormalizeAngle(n, x);
+      } catch (const TArithmeticFault&) {
+        faulted = true;
+      }
+      try {
+        checkedValue = CheckedNormalizeAngle(n, x);
+      } catch (const TArithmeticFault&) {
+        checkedFaulted = true;
+      }
+      ASSERT_EQ(faulted, checkedFaulted) << n << " " << x;
+      ASSERT_EQ(std::signbit(value), std::signbit(checkedValue)) << n << " " << x;
+      ASSERT_EQ(value, checkedValue) << n << " " << x;
+    }
+  }
+}
+
 TEST(Angles, SignedArcAndArcDistanceTakeTheShorterWay) {
   struct Case {
     double a, b, signedArc;
