@@ -85,7 +85,7 @@ TObjectSet HouseRulers(int h, const TObjectArray& positions);
 
 // Inline, so that a constant n turns the remainder into a multiplication; the same operations as
 // FloorInt, FracPositive and CheckedNormalizeAngle, which it gives bit for bit.
-inline double NormalizeAngle(uint16_t n, double x) {
+[[gnu::always_inline]] inline double NormalizeAngle(uint16_t n, double x) {
   if (n == 0 || !(x > -2147483646.0 && x < 2147483646.0)) return CheckedNormalizeAngle(n, x);
   const double t = std::trunc(x);
   const auto whole = static_cast<int32_t>(t);

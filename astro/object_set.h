@@ -31,9 +31,19 @@ struct TBitSet {
     for (int m = first; m <= last; ++m) Include(m);
   }
   constexpr bool Empty() const {
-    for (uint8_t b : bytes)
-      if (b) return false;
-    return true;
+    uint8_t any = 0;  // no early exit: the loop folds into a few wide operations
+    for (uint8_t b : bytes) any |= b;
+    return any == 0;
+  }
+  // The members first..last that the set contains, member first + k as bit k; 0 <= first <= last,
+  // last - first < 57.
+  constexpr uint64_t Window(int first, int last) const {
+    const int lo = first / 8;
+    const int hi = last / 8 < static_cast<int>(Bytes) ? last / 8 : static_cast<int>(Bytes) - 1;
+    uint64_t w = 0;
+    for (int b = hi; b >= lo; --b) w = (w << 8) | bytes[static_cast<std::size_t>(b)];
+    w >>= first % 8;
+    return w & ((uint64_t{1} << (last - first + 1)) - 1);
   }
   constexpr void Clear() { bytes.fill(0); }
   constexpr bool operator==(const TBitSet&) const = default;

@@ -5,6 +5,7 @@
 // kind 28 and kinds above 42 never occur.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "astro/object_set.h"
@@ -95,18 +96,22 @@ class TDispatch {
 
 // --- Loops of the expansions ---
 
+// Calls f(n) for the members first..last of a set, rising; the set is read before the calls.
+template <typename F>
+void ForMembers(const astro::TObjectSet& set, int first, int last, F&& f) {
+  first = std::max(first, 0);
+  last = std::min(last, astro::TObjectSet::kMembers - 1);
+  for (int base = first; base <= last; base += 56) {
+    const int end = std::min(last, base + 55);
+    for (uint64_t w = set.Window(base, end); w != 0; w &= w - 1)
+      f(static_cast<uint8_t>(base + std::countr_zero(w)));
+  }
+}
+
 // Calls f(o) for the members 0..39 of a set, rising.
 template <typename F>
 void ForObjects(const astro::TObjectSet& set, F&& f) {
-  for (int o = 0; o < astro::ObjectCount; ++o)
-    if (set.Contains(o)) f(static_cast<uint8_t>(o));
-}
-
-// Calls f(n) for the members first..last of a set, rising.
-template <typename F>
-void ForMembers(const astro::TObjectSet& set, int first, int last, F&& f) {
-  for (int n = first; n <= last; ++n)
-    if (set.Contains(n)) f(static_cast<uint8_t>(n));
+  ForMembers(set, 0, astro::ObjectCount - 1, f);
 }
 
 // Calls f(row) for the aspect rows 1..AspectCount in the set.

@@ -1,5 +1,7 @@
 #include "events/evaluator_frame.h"
 
+#include <optional>
+
 #include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "events/kind_entry.h"
@@ -10,18 +12,20 @@ TEvaluatorArm ArmOfKind(TEventKind kind) { return KindEntry(kind).Arm; }
 
 bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples, TEvalOutputs& out,
                          const TEvalParams& params, TDataSeries* dataSeries) {
-  const TSingleEvent copy = event;
+  // The arm writes out.Output: an event that is out.Output itself is read from a copy.
+  std::optional<TSingleEvent> own;
+  const TSingleEvent& ev = &event == &out.Output ? own.emplace(event) : event;
   out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
-  out.Output = copy;
+  out.Output = ev;
   out.Output.Moment = astro::NoValue;
-  const TEvaluatorArm arm = ArmOfKind(copy.Kind);
+  const TEvaluatorArm arm = ArmOfKind(ev.Kind);
   if (arm == nullptr) return false;
-  TEvalState state{copy, samples, params, dataSeries, out};
+  TEvalState state{ev, samples, params, dataSeries, out};
   try {
     return arm(state);
   } catch (const astro::TArithmeticFault&) {
     out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
-    out.Output = copy;
+    out.Output = ev;
     out.Output.Moment = astro::NoValue;
     return false;
   }

@@ -45,7 +45,8 @@ void CopyFields(const TEventDefinition& def, TSingleKind<K>& f) {
 
 template <int K>
 void ExpandKind(TDispatch& d) {
-  TSingleEvent e = d.Event();
+  TSingleEvent e = TSingleEvent::Of<K>();  // d.Event() for kind K
+  e.Flag = d.Def().Flag;
   CopyFields<K>(d.Def(), e.As<K>());
   if constexpr (requires { TKind<K>::Expand(d, e); }) TKind<K>::Expand(d, e);
   else d.Test(e);

@@ -81,10 +81,11 @@ double Evaluate(const TEvList& model, const TModelEvaluation& evaluation) {
     const auto strengthTotal = static_cast<double>(totals.StrengthTotal);
     if (mode == 0) total += event.Weight * hits;
     else if (mode == 1) total += event.Weight * strengthTotal;
-    const double valueSum = IsSinglePairEvent(event.Def) ? static_cast<double>(totals.ValueSum) : NoValue;
-    if (hits != 0 && eventResults != nullptr && (mode == 0 || mode == 1))
+    if (hits != 0 && eventResults != nullptr && (mode == 0 || mode == 1)) {
+      const double valueSum = IsSinglePairEvent(event.Def) ? static_cast<double>(totals.ValueSum) : NoValue;
       eventResults->emplace_back(i, mode == 0 ? static_cast<double>(hits) : strengthTotal, valueSum,
                                  static_cast<float>(totals.Extra1), static_cast<float>(totals.Extra2), 0);
+    }
   }
   return total;
 }

@@ -353,6 +353,14 @@ struct TSingleEvent {
 
   // An event of the given kind with its fields at their initial values.
   static TSingleEvent OfKind(TEventKind kind);
+  // The same for a kind known when compiling, 0..LastEventKind.
+  template <int K>
+  static TSingleEvent Of() {
+    TSingleEvent event;
+    event.Kind = K;
+    event.Fields.template emplace<K>();
+    return event;
+  }
 
   // The fields of kind K; std::bad_variant_access when the event holds another kind.
   template <int K>

@@ -200,6 +200,13 @@ void TNeuroNet::ComputeInto(const TInputAbstract& input, TForwardPass& pass, std
     }
   }
 
+  // The layers' outputs as the pass holds them; no layer changes its size during the pass.
+  std::array<const double*, kMaxLayers> sources{};
+  std::array<std::size_t, kMaxLayers> sourceSizes{};
+  for (std::size_t l = 0; l < kMaxLayers; ++l) {
+    sources[l] = pass.Output[l].data();
+    sourceSizes[l] = pass.Output[l].size();
+  }
   for (int32_t L = 2; L <= layerCount_; ++L) {
     const uint8_t kind = ActivationKinds[static_cast<std::size_t>(L - 2)];
     const auto l = static_cast<std::size_t>(L - 1);
@@ -210,12 +217,13 @@ void TNeuroNet::ComputeInto(const TInputAbstract& input, TForwardPass& pass, std
       for (const TNeuroLink& link : neuron.Links().first(static_cast<std::size_t>(used))) {
         if (link.Active == 0) continue;
         // Links are checked when they are made and when they are read: the source exists.
-        if (!InLayers(link.SrcLayer) || link.SrcIndex < 1 ||
-            link.SrcIndex > pass.Output[link.SrcLayer - 1u].size())
+        if (!InLayers(link.SrcLayer) || link.SrcIndex < 1 || link.SrcIndex > sourceSizes[link.SrcLayer - 1u])
           throw std::logic_error("link from a missing neuron");
-        const double source = pass.Output[link.SrcLayer - 1u][link.SrcIndex - 1u];
-        x = astro::checked::Add(x, astro::checked::Mul(source, link.Weight));
+        x += sources[link.SrcLayer - 1u][link.SrcIndex - 1u] * link.Weight;
       }
+      // A product or sum that overflows or is NaN leaves the sum infinite or NaN to its end, so
+      // one check of the sum finds the fault that a check of every step would.
+      astro::checked::Finite(x);
       pass.Net[l][static_cast<std::size_t>(i - 1)] = x;
       pass.Output[l][static_cast<std::size_t>(i - 1)] = Activate(kind, x);
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -680,6 +681,41 @@ TEST(PreFilter, SingleEventsWhoseObjectsAreMissingOrUndefined) {
   EXPECT_FALSE(CoordinateDefined(0, 40));
   EXPECT_TRUE(CoordinateDefined(128 + 12, 0));
   EXPECT_FALSE(CoordinateDefined(14, 0));
+}
+
+}  // namespace
+}  // namespace events
+
+namespace events {
+namespace {
+
+// The loops visit exactly the members a member-by-member test finds, rising, for sets across
+// the whole width and ranges that start below 0, end beyond the last member or span chunks.
+TEST(DispatcherLoops, ForMembersVisitsWhatContainsFinds) {
+  uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<int>(state >> 33);
+  };
+  const std::pair<int, int> ranges[] = {{0, 39}, {1, 12}, {0, 11}, {-5, 3}, {7, 7}, {0, 207}, {50, 300}, {55, 112}, {200, 207}};
+  for (int trial = 0; trial < 200; ++trial) {
+    astro::TObjectSet set;
+    const int members = trial % 40;
+    for (int k = 0; k < members; ++k) set.Include(next() % 208);
+    for (const auto& [first, last] : ranges) {
+      std::vector<int> expected, seen;
+      for (int n = first; n <= last; ++n)
+        if (set.Contains(n)) expected.push_back(n);
+      ForMembers(set, first, last, [&](uint8_t n) { seen.push_back(n); });
+      ASSERT_EQ(seen, expected) << first << ".." << last;
+    }
+    std::vector<int> objects;
+    ForObjects(set, [&](uint8_t o) { objects.push_back(o); });
+    std::vector<int> expected;
+    for (int o = 0; o < astro::ObjectCount; ++o)
+      if (set.Contains(o)) expected.push_back(o);
+    ASSERT_EQ(objects, expected);
+  }
 }
 
 }  // namespace
