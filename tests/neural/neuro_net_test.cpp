@@ -151,6 +151,20 @@ TEST_F(NeuroNetTest, LogisticOfLargeSumsStaysFiniteAndNonFiniteSumsFault) {
   net.CreateLayers(sizes, capacities);
   ASSERT_TRUE(net.AddLink(1, 1, 2, 1, std::numeric_limits<double>::quiet_NaN()));
   EXPECT_THROW(net.Compute(), astro::TArithmeticFault);
+
+  // A sum that overflows on the way faults even where later terms would bring it back in range;
+  // a sum whose terms stay finite does not.
+  const std::array<std::array<double, 3>, 3> weights = {{{1e308, 1e308, -1e308}, {1e308, 1e308, -1e308 * 10}, {1e308, -1e308, 1e308}}};
+  const std::array<bool, 3> faults = {true, true, false};
+  for (std::size_t k = 0; k < weights.size(); ++k) {
+    TVectorInput three({1.0, 1.0, 1.0});
+    TNeuroNet wide(2, &three);
+    const std::array<int32_t, 2> wideSizes = {3, 1}, wideCapacities = {1, 3};
+    wide.CreateLayers(wideSizes, wideCapacities);
+    for (int32_t i = 1; i <= 3; ++i) ASSERT_TRUE(wide.AddLink(1, i, 2, 1, weights[k][static_cast<std::size_t>(i - 1)]));
+    if (faults[k]) EXPECT_THROW(wide.Compute(), astro::TArithmeticFault) << k;
+    else EXPECT_NO_THROW(wide.Compute()) << k;
+  }
 }
 
 TEST_F(NeuroNetTest, AddLinkGivesTheHigherLayerNeuronASourceBelow) {
