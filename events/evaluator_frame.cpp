@@ -1,7 +1,5 @@
 #include "events/evaluator_frame.h"
 
-#include <optional>
-
 #include "astro/checked_math.h"
 #include "astro/no_value.h"
 #include "events/kind_entry.h"
@@ -13,8 +11,11 @@ TEvaluatorArm ArmOfKind(TEventKind kind) { return KindEntry(kind).Arm; }
 bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples, TEvalOutputs& out,
                          const TEvalParams& params, TDataSeries* dataSeries) {
   // The arm writes out.Output: an event that is out.Output itself is read from a copy.
-  std::optional<TSingleEvent> own;
-  const TSingleEvent& ev = &event == &out.Output ? own.emplace(event) : event;
+  if (&event == &out.Output) {
+    const TSingleEvent copy = event;
+    return EvaluateSingleEvent(copy, samples, out, params, dataSeries);
+  }
+  const TSingleEvent& ev = event;
   out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
   out.Output = ev;
   out.Output.Moment = astro::NoValue;
