@@ -9,6 +9,7 @@
 
 #include "astro/angles.h"
 #include "astro/calculation_lock.h"
+#include "astro/calculation_queue.h"
 #include "astro/chart_record.h"
 #include "astro/packed_person.h"
 #include "astro/settings.h"
@@ -245,27 +246,30 @@ void TformMain::IWButton1Click() {
 
   double score = 0.0;
   try {
-    astro::CalculationLock lock;
-    astro::TBirthData& birth = astro::ChartSlot(0).Birth;
-    birth.Year = year;
-    birth.Month = month;
-    birth.Day = day;
-    birth.Time = time;
-    birth.Latitude = latitude;
-    astro::HouseSystem = 0;
-    astro::Topocentric = 0;
-    if (std::fabs(latitude) > 67.0) astro::HouseSystem = 5;
-    birth.Longitude = longitude;
-    birth.Zone = zone;
-    birth.Place = place;
+    // Clicks queue for the calculation lock on the thread that runs them (astro/calculation_queue.h).
+    astro::CalculationQueue().Run([&] {
+      astro::CalculationLock lock;
+      astro::TBirthData& birth = astro::ChartSlot(0).Birth;
+      birth.Year = year;
+      birth.Month = month;
+      birth.Day = day;
+      birth.Time = time;
+      birth.Latitude = latitude;
+      astro::HouseSystem = 0;
+      astro::Topocentric = 0;
+      if (std::fabs(latitude) > 67.0) astro::HouseSystem = 5;
+      birth.Longitude = longitude;
+      birth.Zone = zone;
+      birth.Place = place;
 
-    neural::TSingleNeuro scorer(networkFile.string(), neural::ScorerFiles());
-    std::vector<astro::TPackedPerson> persons(1);
-    astro::PackPerson(persons[0], birth);
-    persons[0].Text = "";
-    scorer.Compute(persons);
-    if (scorer.Scores().Count() < 1) throw std::logic_error("the scorer gave no score");
-    score = scorer.Scores().Get(0);
+      neural::TSingleNeuro scorer(networkFile.string(), neural::ScorerFiles());
+      std::vector<astro::TPackedPerson> persons(1);
+      astro::PackPerson(persons[0], birth);
+      persons[0].Text = "";
+      scorer.Compute(persons);
+      if (scorer.Scores().Count() < 1) throw std::logic_error("the scorer gave no score");
+      score = scorer.Scores().Get(0);
+    });
   } catch (const neural::TNetworkFileError& e) {
     std::fprintf(stderr, "natal: calculation failed: %s\n", e.what());
     throw TIWPublicError("The calculation failed: the network file could not be read.");
