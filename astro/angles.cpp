@@ -1,6 +1,8 @@
 #include "astro/angles.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -155,8 +157,31 @@ bool AllCuspsSet(const TObjectArray& positions) { return CuspsSet(CuspsOf(positi
 bool AllCuspsSetReal6(const std::array<Real6, ObjectCount>& positions) { return CuspsSet(CuspsOf(positions)); }
 
 int HouseOfPoint(const TChartData& chart, double x) {
-  if (!ChartCuspsSet(chart)) return 0;
-  return HouseOf(CuspsOf(chart.Lon), x);
+  // The evaluation asks for the houses of the same few points in one chart again and again: each
+  // thread keeps its recent answers with everything they depend on (the twelve cusps, the mode).
+  struct TMemo {
+    std::array<double, 12> Cusps{};
+    uint8_t Mode = 0;
+    uint64_t Filled = 0;  // bit k: slot k holds an answer
+    std::array<uint64_t, 64> Points{};
+    std::array<int8_t, 64> Houses{};
+  };
+  thread_local TMemo memo;
+  std::array<double, 12> cusps;
+  for (int k = 1; k <= 12; ++k) cusps[static_cast<std::size_t>(k - 1)] = chart.Lon[HouseCuspIndex[k]];
+  if (memo.Mode != HouseOfPointMode || std::memcmp(memo.Cusps.data(), cusps.data(), sizeof cusps) != 0) {
+    memo.Cusps = cusps;
+    memo.Mode = HouseOfPointMode;
+    memo.Filled = 0;
+  }
+  const auto point = std::bit_cast<uint64_t>(x);
+  const auto slot = static_cast<unsigned>((point * 0x9E3779B97F4A7C15u) >> 58);
+  if ((memo.Filled >> slot & 1) != 0 && memo.Points[slot] == point) return memo.Houses[slot];
+  const int house = ChartCuspsSet(chart) ? HouseOf(CuspsOf(chart.Lon), x) : 0;
+  memo.Points[slot] = point;
+  memo.Houses[slot] = static_cast<int8_t>(house);
+  memo.Filled |= uint64_t{1} << slot;
+  return house;
 }
 
 int HouseOfPointDoubles(const TObjectArray& positions, double x) { return HouseOf(CuspsOf(positions), x); }

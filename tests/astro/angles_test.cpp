@@ -247,6 +247,28 @@ TEST_F(HouseFixture, UnknownModeAndUnsetCuspsGiveHouseZero) {
   EXPECT_EQ(HouseOfPoint(chart, 40), 0);
 }
 
+// The same point asked again after its chart's cusps or the mode changed gets the new answer,
+// and every answer equals the one computed from the cusps without the memory of recent points.
+TEST_F(HouseFixture, HouseOfPointFollowsChangedCuspsAndMode) {
+  SettingGuard mode(HouseOfPointMode, uint8_t{0});
+  EXPECT_EQ(HouseOfPoint(chart, 40), 1);
+  chart.Lon[HouseCuspIndex[2]] = 39;
+  EXPECT_EQ(HouseOfPoint(chart, 40), 2);
+  chart.Lon[HouseCuspIndex[2]] = Cusp(2);
+  EXPECT_EQ(HouseOfPoint(chart, 40), 1);
+  HouseOfPointMode = 2;
+  EXPECT_EQ(HouseOfPoint(chart, 40), 0);
+  HouseOfPointMode = 0;
+  chart.Lon[HouseCuspIndex[7]] = NoValue;
+  EXPECT_EQ(HouseOfPoint(chart, 40), 0);
+  chart.Lon[HouseCuspIndex[7]] = Cusp(7);
+  for (int i = 0; i < 2000; ++i) {
+    const double x = -720.0 + 0.7371 * i;
+    ASSERT_EQ(HouseOfPoint(chart, x), HouseOfPointDoubles(chart.Lon, x)) << x;
+    ASSERT_EQ(HouseOfPoint(chart, x), HouseOfPointDoubles(chart.Lon, x)) << x;  // answered from memory
+  }
+}
+
 TEST_F(HouseFixture, InterceptedSignsAreFoundPerHouseAndPerSign) {
   struct Case {
     int house;
