@@ -1,6 +1,8 @@
 #include "web/platform/controls.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <utility>
 
 #include "web/platform/text_encoding.h"
 
@@ -27,6 +29,17 @@ void AppendAttribute(std::string& out, std::string_view name, std::string_view v
   out += "=\"";
   AppendHtmlEscaped(out, value);
   out += '"';
+}
+
+// Appends open, the attributes, ">", the escaped text and close.
+void AppendElement(std::string& out, std::string_view open,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> attributes,
+                   std::string_view text, std::string_view close) {
+  out += open;
+  for (const auto& [name, value] : attributes) AppendAttribute(out, name, value);
+  out += '>';
+  AppendHtmlEscaped(out, text);
+  out += close;
 }
 
 // The index when text is a plain decimal number of at most 9 digits, else -1.
@@ -120,39 +133,20 @@ bool TIWButton::Fire() {
 }
 
 void TIWButton::Render(std::string& html) const {
-  html += "<button type=\"submit\" class=\"iwbutton\"";
-  AppendAttribute(html, "id", Name);
-  html += " name=\"IW_ACTION\"";
-  AppendAttribute(html, "value", Name);
-  AppendAttribute(html, "title", Hint);
-  html += '>';
-  AppendHtmlEscaped(html, Caption);
-  html += "</button>\n";
+  AppendElement(html, "<button type=\"submit\" class=\"iwbutton\"",
+                {{"id", Name}, {"name", "IW_ACTION"}, {"value", Name}, {"title", Hint}}, Caption, "</button>\n");
 }
 
 void TIWLabel::Render(std::string& html) const {
-  html += "<span class=\"iwlabel\"";
-  AppendAttribute(html, "id", Name);
-  html += '>';
-  AppendHtmlEscaped(html, Caption);
-  html += "</span>\n";
+  AppendElement(html, "<span class=\"iwlabel\"", {{"id", Name}}, Caption, "</span>\n");
 }
 
 void TIWRectangle::Render(std::string& html) const {
-  html += "<div class=\"iwrect\"";
-  AppendAttribute(html, "id", Name);
-  html += '>';
-  AppendHtmlEscaped(html, Text);
-  html += "</div>\n";
+  AppendElement(html, "<div class=\"iwrect\"", {{"id", Name}}, Text, "</div>\n");
 }
 
 void TIWURL::Render(std::string& html) const {
-  html += "<a class=\"iwurl\"";
-  AppendAttribute(html, "id", Name);
-  AppendAttribute(html, "href", URL);
-  html += '>';
-  AppendHtmlEscaped(html, Text);
-  html += "</a>\n";
+  AppendElement(html, "<a class=\"iwurl\"", {{"id", Name}, {"href", URL}}, Text, "</a>\n");
 }
 
 }  // namespace web
