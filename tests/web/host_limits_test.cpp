@@ -360,6 +360,14 @@ TEST_F(HostLimits, ConnectionsPerAddressAreCapped) {
   EXPECT_FALSE(NewSession("127.0.0.3").empty());
 }
 
+// The module refuses a body above 64 KiB itself, so a larger host limit is a bad option.
+TEST_F(HostLimits, ABodyLimitAboveTheModulesOwnIsRefusedAtStartUp) {
+  ServerProcess refused({data_.Path(), host_.Path(), {}, {"--max-body-bytes", "65537"}});
+  EXPECT_LE(refused.Port(), 0);
+  EXPECT_EQ(refused.Wait(std::chrono::seconds(10)), std::optional<int>(2));
+  Start({"--max-body-bytes", "65536"});
+}
+
 TEST_F(HostLimits, AStopWithSlowClientsEndsWithinTheGracePeriod) {
   Start({"--grace", "2"});
   std::vector<std::unique_ptr<RawConnection>> slow;

@@ -69,7 +69,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   };
   const Size sizes[] = {{"--max-head-bytes", &o.Limit.MaxHeadBytes, 1024, 1 << 24},
                         {"--max-header-fields", &o.Limit.MaxHeaderFields, 1, 100000},
-                        {"--max-body-bytes", &o.Limit.MaxBodyBytes, 0, 1 << 30},
+                        // The module refuses a body above 64 KiB itself; a larger host limit would only
+                        // move the 413 into the module.
+                        {"--max-body-bytes", &o.Limit.MaxBodyBytes, 0, 64 * 1024},
                         {"--max-connections", &o.Limit.MaxConnections, 1, 10000000},
                         {"--max-connections-per-address", &o.Limit.MaxConnectionsPerAddress, 1, 10000000}};
   for (int i = 1; i < argc; ++i) {
