@@ -1,7 +1,8 @@
 #pragma once
 // The host's HTTP layer: an event-driven server (Boost.Beast over Boost.Asio) whose few I/O
-// threads accept, read and write every connection, while a bounded pool of workers runs the
-// module's entry point. Slow and idle clients hold a socket and a small buffer, never a thread;
+// threads, each with its own event loop, accept, read and write every connection, while a
+// bounded pool of workers runs the module's entry point (and writes its answer when the socket
+// takes it at once). Slow and idle clients hold a socket and a small buffer, never a thread;
 // every limit of host::Limits is answered at once with its status or a close.
 
 #include <memory>
