@@ -2,8 +2,8 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
