@@ -55,13 +55,6 @@ class TDispatch {
   const TEvalSamples& Samples() const { return samples_; }
   const TEvalParams& Params() const { return params_; }
 
-  // A single event of the definition's kind with its Flag, fields at their initial values.
-  TSingleEvent Event() const {
-    TSingleEvent e = TSingleEvent::OfKind(def_.Kind);
-    e.Flag = def_.Flag;
-    return e;
-  }
-
   // Pre-filter, evaluator and counting of one single event.
   void Test(TSingleEvent& e) {
     if (PreFilter(e)) Evaluate(e, samples_);

@@ -15,18 +15,17 @@ bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples,
     const TSingleEvent copy = event;
     return EvaluateSingleEvent(copy, samples, out, params, dataSeries);
   }
-  const TSingleEvent& ev = event;
   out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
-  out.Output = ev;
+  out.Output = event;
   out.Output.Moment = astro::NoValue;
-  const TEvaluatorArm arm = ArmOfKind(ev.Kind);
+  const TEvaluatorArm arm = ArmOfKind(event.Kind);
   if (arm == nullptr) return false;
-  TEvalState state{ev, samples, params, dataSeries, out};
+  TEvalState state{event, samples, params, dataSeries, out};
   try {
     return arm(state);
   } catch (const astro::TArithmeticFault&) {
     out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
-    out.Output = ev;
+    out.Output = event;
     out.Output.Moment = astro::NoValue;
     return false;
   }

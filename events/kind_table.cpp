@@ -45,7 +45,7 @@ void CopyFields(const TEventDefinition& def, TSingleKind<K>& f) {
 
 template <int K>
 void ExpandKind(TDispatch& d) {
-  TSingleEvent e = TSingleEvent::Of<K>();  // d.Event() for kind K
+  TSingleEvent e = TSingleEvent::Of<K>();
   e.Flag = d.Def().Flag;
   CopyFields<K>(d.Def(), e.As<K>());
   if constexpr (requires { TKind<K>::Expand(d, e); }) TKind<K>::Expand(d, e);

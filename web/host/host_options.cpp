@@ -122,9 +122,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   }
   // Workers only run the module: a page takes tens of microseconds and "Calculate!" is serialised
   // by the calculation lock, so a few workers keep up, and more of them only contend for the
-  // pool's queue. Each I/O thread has its own event loop; one of them serves about 40 000 requests
-  // a second. Measured on 15 cores: 3 or 4 loops with 6 workers serve pages faster than 2 loops,
-  // 8 loops or 8 workers.
+  // pool's queue. Each I/O thread has its own event loop. Measured on 15 cores: 3 or 4 loops with
+  // 6 workers serve pages faster than 2 loops, 8 loops or 8 workers.
   const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
   if (o.Threads == 0) o.Threads = static_cast<int>(std::clamp(cores, 2u, 6u));
   if (o.IoThreads == 0) o.IoThreads = static_cast<int>(std::clamp(cores / 4, 2u, 4u));
