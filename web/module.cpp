@@ -144,6 +144,8 @@ bool SetModuleSetting(const std::string& name, const std::string& value) {
     s.MaxSessions = static_cast<std::size_t>(n);
   else if (name == "MaxSessionsPerAddress" && ParseCount(value, 100000000, n) && n > 0)
     s.MaxSessionsPerAddress = static_cast<std::size_t>(n);
+  else if (name == "Ipv6PrefixLength" && ParseCount(value, MaxIpv6PrefixLength, n) && n >= MinIpv6PrefixLength)
+    s.Ipv6PrefixLength = static_cast<int>(n);
   else return false;
   return true;
 }
@@ -175,6 +177,7 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
     options.SweepPeriod = s.SweepPeriod;
     options.MaxSessions = s.MaxSessions;
     options.MaxSessionsPerAddress = s.MaxSessionsPerAddress;
+    options.Ipv6PrefixLength = s.Ipv6PrefixLength;
     st.application = std::make_unique<TIWApplication>(*st.controller, std::move(make_form), options);
   } catch (const std::exception& e) {
     st.application.reset();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "web/platform/application.h"
+#include "web/platform/client_key.h"
 
 namespace web {
 
@@ -19,13 +20,15 @@ struct TModuleSettings {
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's
   std::chrono::milliseconds SweepPeriod{60000};
   std::size_t MaxSessions = 10000;
-  std::size_t MaxSessionsPerAddress = 1000;  // live sessions of one client address
+  std::size_t MaxSessionsPerAddress = 1000;  // live sessions of one client (ClientKey)
+  int Ipv6PrefixLength = DefaultIpv6PrefixLength;  // the prefix an IPv6 client counts by
 };
 
 // The settings in force; changed only before start-up.
 TModuleSettings& ModuleSettings();
 // Sets one setting from its text: DataDir, NetworkBaseName, HostDir, SessionTimeoutSeconds,
-// SweepPeriodSeconds, MaxSessions, MaxSessionsPerAddress. False for an unknown name or a bad value.
+// SweepPeriodSeconds, MaxSessions, MaxSessionsPerAddress, Ipv6PrefixLength. False for an unknown
+// name or a bad value.
 bool SetModuleSetting(const std::string& name, const std::string& value);
 // The host program's folder: HostDir, or the folder of the running executable.
 std::filesystem::path HostProgramDir();

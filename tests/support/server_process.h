@@ -28,7 +28,7 @@ class TServerProcess {
     std::function<void()> InChild;   // run in the child just before the program starts
   };
 
-  // Starts the program and reads its output until it listens on 127.0.0.1 (Port() then > 0)
+  // Starts the program and reads its output until it says where it listens (Port() then > 0)
   // or has closed its output.
   explicit TServerProcess(const TStart& start) {
     std::vector<std::string> all = start.Args;
@@ -65,9 +65,11 @@ class TServerProcess {
         continue;
       }
       output_ += line + "\n";
-      const std::string marker = "listening on http://127.0.0.1:";
+      // "listening on http://127.0.0.1:PORT/" or "http://[::1]:PORT/"
+      const std::string marker = "listening on http://";
       if (const auto at = line.find(marker); at != std::string::npos) {
-        port_ = std::atoi(line.c_str() + at + marker.size());
+        const auto colon = line.rfind(':');
+        if (colon > at) port_ = std::atoi(line.c_str() + colon + 1);
         break;
       }
       line.clear();

@@ -79,6 +79,14 @@ class HostLimits : public ::testing::Test {
     return a && a->Status == 303 ? a->Header("location") : std::string();
   }
 
+  // The status of GET / from `source`, with that X-Forwarded-For when not empty.
+  int OpenStatus(const char* source, const std::string& forwarded) const {
+    RawConnection c(Port(), source);
+    c.Send(Get("/", forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\r\n"));
+    const auto a = c.Read();
+    return a ? a->Status : 0;
+  }
+
   std::size_t files_ = 0;
   testkit::TTempDir data_, host_;
   std::unique_ptr<ServerProcess> server_;
@@ -332,12 +340,7 @@ TEST_F(HostLimits, ThePolicyAllowsExactlyThePagesOwnScriptsAndStyles) {
 
 TEST_F(HostLimits, TheClientAddressComesFromATrustedProxyOnly) {
   Start({"--trusted-proxy", "127.0.0.7", "--max-sessions-per-address", "2"});
-  const auto open = [this](const char* source, const std::string& forwarded) {
-    RawConnection c(Port(), source);
-    c.Send(Get("/", forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\r\n"));
-    const auto a = c.Read();
-    return a ? a->Status : 0;
-  };
+  const auto open = [this](const char* source, const std::string& forwarded) { return OpenStatus(source, forwarded); };
   // Through the proxy: the rightmost forwarded address counts.
   EXPECT_EQ(open("127.0.0.7", "10.0.0.1"), 303);
   EXPECT_EQ(open("127.0.0.7", "192.0.2.9, 10.0.0.1"), 303);
@@ -350,6 +353,46 @@ TEST_F(HostLimits, TheClientAddressComesFromATrustedProxyOnly) {
   EXPECT_EQ(open("127.0.0.8", "10.0.0.6"), 503);
 }
 
+// An IPv6 line holds a whole /64 and picks its source addresses from it: the session cap counts
+// an IPv6 client by its prefix, an IPv4-mapped address as its IPv4 address.
+TEST_F(HostLimits, AnIpv6ClientIsCountedByItsPrefix) {
+  const auto opened = [this](const std::vector<std::string>& clients) {
+    std::vector<int> statuses;
+    for (const std::string& client : clients) statuses.push_back(OpenStatus("127.0.0.1", client));
+    return statuses;
+  };
+  const std::vector<int> fiveOfEight = {303, 303, 303, 303, 303, 503, 503, 503};
+  std::vector<std::string> oneSlash64, ipv4, slash48;
+  for (int i = 0x64; i < 0x6c; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "2001:db8:1:2::%x", i);
+    oneSlash64.push_back(text);
+  }
+  for (int i = 0; i < 8; ++i) ipv4.push_back(i % 2 ? "203.0.113.7" : "::ffff:203.0.113.7");
+  for (int i = 0; i < 8; ++i) slash48.push_back("2001:db8:5:" + std::to_string(i + 1) + "::1");
+
+  Start({"--trusted-proxy", "127.0.0.1", "--max-sessions-per-address", "5"});
+  EXPECT_EQ(opened(oneSlash64), fiveOfEight);
+  EXPECT_EQ(opened({"2001:db8:1:3::64", "2001:0db8:0001:0003:0000:0000:0000:0065"}), std::vector<int>({303, 303}));
+  EXPECT_EQ(opened(ipv4), fiveOfEight);  // the mapped form and the plain one share
+  EXPECT_EQ(opened(slash48), std::vector<int>(8, 303));
+  // An entry that is no address opens no bucket of its own: the request is refused.
+  EXPECT_EQ(opened({"not-an-address", "203.0.113.8, ", "[2001:db8::1]:443"}), std::vector<int>({400, 400, 400}));
+  EXPECT_EQ(server_->Stop(SIGTERM), std::optional<int>(0)) << server_->Output();
+
+  Start({"--trusted-proxy", "127.0.0.1", "--max-sessions-per-address", "5", "--ipv6-prefix-length", "48"});
+  EXPECT_EQ(opened(slash48), fiveOfEight);
+  EXPECT_EQ(server_->Stop(SIGTERM), std::optional<int>(0)) << server_->Output();
+
+  Start({"--trusted-proxy", "127.0.0.1", "--max-sessions-per-address", "5", "--ipv6-prefix-length", "128"});
+  EXPECT_EQ(opened(oneSlash64), std::vector<int>(8, 303));
+  for (const char* bad : {"31", "129", "64x"}) {
+    ServerProcess refused({data_.Path(), host_.Path(), {}, {"--ipv6-prefix-length", bad}});
+    EXPECT_LE(refused.Port(), 0) << bad;
+    EXPECT_EQ(refused.Wait(std::chrono::seconds(10)), std::optional<int>(2)) << bad;
+  }
+}
+
 TEST_F(HostLimits, ConnectionsPerAddressAreCapped) {
   Start({"--max-connections-per-address", "5"});
   std::vector<std::unique_ptr<RawConnection>> held;
@@ -358,6 +401,29 @@ TEST_F(HostLimits, ConnectionsPerAddressAreCapped) {
   RawConnection extra(Port(), "127.0.0.2");
   EXPECT_TRUE(extra.ClosedWithin(1s));
   EXPECT_FALSE(NewSession("127.0.0.3").empty());
+}
+
+// Over IPv6 the listening line brackets the address, and the connection cap counts ::1 (its /64).
+TEST_F(HostLimits, AnIpv6ListenerCapsConnectionsByClient) {
+  Start({"--bind", "::1", "--max-connections-per-address", "5"});
+  EXPECT_NE(server_->Output().find("listening on http://[::1]:" + std::to_string(Port()) + "/"), std::string::npos)
+      << server_->Output();
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 5; ++i) held.push_back(std::make_unique<RawConnection>(Port(), "::1"));
+  for (const auto& c : held) ASSERT_TRUE(c->Ok());
+  std::this_thread::sleep_for(200ms);
+  RawConnection extra(Port(), "::1");
+  EXPECT_TRUE(extra.ClosedWithin(5s));
+  // Once one of them has closed, the client's next connection is served.
+  held.pop_back();
+  int status = 0;
+  for (const auto end = Clock::now() + 10s; status == 0 && Clock::now() < end;) {
+    RawConnection again(Port(), "::1");
+    const auto a = again.Send(Get("/")) ? again.Read() : std::nullopt;
+    if (a) status = a->Status;
+    else std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(status, 303);
 }
 
 // The module refuses a body above 64 KiB itself, so a larger host limit is a bad option.

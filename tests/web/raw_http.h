@@ -1,6 +1,7 @@
 #pragma once
 // HTTP on plain sockets for the host's tests: connections from a chosen loopback address
-// (127.0.0.x), bytes written exactly as given, and answers read one at a time with a deadline.
+// (127.0.0.x, or ::1), bytes written exactly as given, and answers read one at a time with a
+// deadline.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace web::testing {
 
@@ -41,21 +43,35 @@ struct RawAnswer {
 
 class RawConnection {
  public:
-  // Connects to 127.0.0.1:port from `source` (any 127.0.0.x); Ok() tells whether it worked.
+  // Connects to 127.0.0.1:port from `source` (any 127.0.0.x), or to [::1]:port from an IPv6
+  // source ("::1"); Ok() tells whether it worked.
   RawConnection(int port, const char* source = "127.0.0.1") {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool v6 = std::string_view(source).find(':') != std::string_view::npos;
+    sockaddr_storage from{}, to{};
+    socklen_t size = 0;
+    if (v6) {
+      auto& f = reinterpret_cast<sockaddr_in6&>(from);
+      auto& t = reinterpret_cast<sockaddr_in6&>(to);
+      f.sin6_family = t.sin6_family = AF_INET6;
+      inet_pton(AF_INET6, source, &f.sin6_addr);
+      t.sin6_port = htons(static_cast<uint16_t>(port));
+      t.sin6_addr = in6addr_loopback;
+      size = sizeof(sockaddr_in6);
+    } else {
+      auto& f = reinterpret_cast<sockaddr_in&>(from);
+      auto& t = reinterpret_cast<sockaddr_in&>(to);
+      f.sin_family = t.sin_family = AF_INET;
+      inet_pton(AF_INET, source, &f.sin_addr);
+      t.sin_port = htons(static_cast<uint16_t>(port));
+      t.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      size = sizeof(sockaddr_in);
+    }
+    fd_ = socket(from.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return;
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&from), size) != 0 ||
+        connect(fd_, reinterpret_cast<sockaddr*>(&to), size) != 0) {
       close(fd_);
       fd_ = -1;
     }

@@ -40,6 +40,11 @@ std::filesystem::path ExecutableDir() {
 
 }  // namespace
 
+std::string HostAndPort(const std::string& address, int port) {
+  const bool v6 = address.find(':') != std::string::npos;
+  return (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
+
 void PrintUsage() {
   std::fprintf(stderr,
                "usage: natal-server [--bind ADDR] [--port N] [--threads N] [--io-threads N] [--module FILE]\n"
@@ -48,7 +53,7 @@ void PrintUsage() {
                "                    [--head-timeout S] [--body-timeout S] [--keep-alive-timeout S]\n"
                "                    [--write-timeout S] [--grace S] [--max-head-bytes N] [--max-header-fields N]\n"
                "                    [--max-body-bytes N] [--max-connections N] [--max-connections-per-address N]\n"
-               "                    [--trusted-proxy ADDR]...\n");
+               "                    [--ipv6-prefix-length N] [--trusted-proxy ADDR]...\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -101,6 +106,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       const auto address = boost::asio::ip::make_address(v, ec);
       known = !ec;
       if (known) o.TrustedProxies.push_back(address.to_string());
+    } else if (a == "--ipv6-prefix-length") {
+      // The module counts sessions by the same prefix as the host counts connections.
+      known = ParseCount(v, web::MinIpv6PrefixLength, web::MaxIpv6PrefixLength, n);
+      if (known) {
+        o.Limit.Ipv6PrefixLength = static_cast<int>(n);
+        o.Settings.emplace_back("Ipv6PrefixLength", std::to_string(n));
+      }
     } else {
       for (const auto& [flag, name] : passed)
         if (a == flag) {

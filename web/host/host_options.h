@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "web/platform/client_key.h"
+
 namespace host {
 
 struct Limits {
@@ -23,6 +25,8 @@ struct Limits {
   // Browsers open up to six connections per site; a few hundred visitors behind one carrier-grade
   // NAT address stay under this most of the time, and a single address holds a twentieth of all.
   std::size_t MaxConnectionsPerAddress = 512;
+  // The per-address limits count a client by web::ClientKey: an IPv6 client by this prefix.
+  int Ipv6PrefixLength = web::DefaultIpv6PrefixLength;
 };
 
 struct Options {
@@ -37,6 +41,8 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> Settings;  // passed to the module
 };
 
+// "ADDR:PORT", an IPv6 address in brackets, as in a URL.
+std::string HostAndPort(const std::string& address, int port);
 void PrintUsage();
 // Reads the command line; false (with a message on stderr) when it is not understood.
 bool ParseOptions(int argc, char** argv, Options& options);

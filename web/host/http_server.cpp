@@ -18,6 +18,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "web/platform/client_key.h"
+
 namespace host {
 
 namespace asio = boost::asio;
@@ -73,19 +75,19 @@ void TargetPath(std::string_view target, std::string& path) {
   }
 }
 
-// The one the proxy forwards for: the rightmost entry of the last X-Forwarded-For field, when it
-// is an IP address.
+// The one the proxy forwards for: the rightmost entry of the last X-Forwarded-For field; none
+// without the field, an empty text when that entry is not an IP address.
 std::optional<std::string> ForwardedFor(const http::request<http::string_body>& req) {
-  std::string_view last;
+  std::optional<std::string_view> last;
   for (auto it = req.find("X-Forwarded-For"); it != req.end() && beast::iequals(it->name_string(), "X-Forwarded-For"); ++it)
     last = it->value();
-  if (last.empty()) return std::nullopt;
-  std::string_view entry = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
+  if (!last) return std::nullopt;
+  std::string_view entry = last->substr(last->rfind(',') == std::string_view::npos ? 0 : last->rfind(',') + 1);
   while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
   while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
   error_code ec;
   const auto address = asio::ip::make_address(entry, ec);
-  if (ec) return std::nullopt;
+  if (ec) return std::string();
   return AddressText(address);
 }
 
@@ -128,7 +130,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   const std::set<std::string> trusted;
   std::mutex mutex;  // the two tables below
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
-  std::unordered_map<std::string, std::size_t> per_address;
+  std::unordered_map<std::string, std::size_t> per_client;  // open connections by web::ClientKey
 };
 
 namespace {
@@ -309,7 +311,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     exchange->body = std::move(req.body());
     exchange->client = peer_;
     if (server_->trusted.count(peer_))
-      if (auto forwarded = ForwardedFor(req)) exchange->client = std::move(*forwarded);
+      if (auto forwarded = ForwardedFor(req)) {
+        // No address: the proxy passed on a client's own text, which is refused rather than
+        // counted under the proxy's address, where such clients would share one bucket.
+        if (forwarded->empty()) return Refuse(http::status::bad_request);
+        exchange->client = std::move(*forwarded);
+      }
     parser_.reset();
     asio::post(*server_->workers, [self = shared_from_this(), exchange] {
       Exchange& x = *exchange;
@@ -470,13 +477,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
 bool State::Register(const std::shared_ptr<Connection>& c, const std::string& peer) {
   std::lock_guard lock(mutex);
   if (stopping || connections.size() >= options.Limit.MaxConnections) return false;
-  // A trusted proxy carries many visitors over its connections.
-  std::size_t& count = per_address[peer];
-  if (count >= options.Limit.MaxConnectionsPerAddress && !trusted.count(peer)) {
-    if (count == 0) per_address.erase(peer);
-    return false;
+  // A trusted proxy carries many visitors over its connections: they count for no client.
+  if (!trusted.count(peer)) {
+    const std::string client = web::ClientKey(peer, options.Limit.Ipv6PrefixLength);
+    std::size_t& count = per_client[client];
+    if (count >= options.Limit.MaxConnectionsPerAddress) {
+      if (count == 0) per_client.erase(client);
+      return false;
+    }
+    ++count;
   }
-  ++count;
   connections.emplace(c.get(), c);
   return true;
 }
@@ -484,8 +494,10 @@ bool State::Register(const std::shared_ptr<Connection>& c, const std::string& pe
 void State::Unregister(Connection* c, const std::string& peer) {
   std::lock_guard lock(mutex);
   if (connections.erase(c) == 0) return;
-  const auto it = per_address.find(peer);
-  if (it != per_address.end() && --it->second == 0) per_address.erase(it);
+  if (!trusted.count(peer)) {
+    const auto it = per_client.find(web::ClientKey(peer, options.Limit.Ipv6PrefixLength));
+    if (it != per_client.end() && --it->second == 0) per_client.erase(it);
+  }
   if (stopping && connections.empty()) StopLoops();
 }
 
@@ -591,8 +603,8 @@ bool HttpServer::Listen() {
   if (!ec) state_->acceptor.bind(endpoint, ec);
   if (!ec) state_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
-    std::fprintf(stderr, "natal-server: cannot listen on %s:%d: %s\n", state_->options.Bind.c_str(),
-                 state_->options.Port, ec.message().c_str());
+    std::fprintf(stderr, "natal-server: cannot listen on %s: %s\n",
+                 HostAndPort(state_->options.Bind, state_->options.Port).c_str(), ec.message().c_str());
     return false;
   }
   return true;

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
       module.Stop(0);
       return 1;
     }
-    std::printf("natal-server: listening on http://%s:%d/\n", options.Bind.c_str(), server.Port());
+    std::printf("natal-server: listening on http://%s/\n", host::HostAndPort(options.Bind, server.Port()).c_str());
     std::fflush(stdout);
     server.Run();
   }

@@ -162,7 +162,7 @@ void TIWApplication::Stop() {
     std::lock_guard lock(table_mutex_);
     stopped_ = true;
     all.swap(sessions_);
-    sessions_per_address_.clear();
+    sessions_per_client_.clear();
   }
   for (auto& [id, s] : all) {
     std::lock_guard lock(s->mutex_);
@@ -218,22 +218,22 @@ THttpResponse TIWApplication::Handle(const THttpRequest& request) {
 }
 
 void TIWApplication::Forget(const TIWSession& session) {
-  const auto it = sessions_per_address_.find(session.address_);
-  if (it != sessions_per_address_.end() && --it->second == 0) sessions_per_address_.erase(it);
+  const auto it = sessions_per_client_.find(session.client_);
+  if (it != sessions_per_client_.end() && --it->second == 0) sessions_per_client_.erase(it);
 }
 
-bool TIWApplication::Fits(const std::string& address) const {
+bool TIWApplication::Fits(const std::string& client) const {
   if (sessions_.size() >= options_.MaxSessions) return false;
-  const auto it = sessions_per_address_.find(address);
-  return it == sessions_per_address_.end() || it->second < options_.MaxSessionsPerAddress;
+  const auto it = sessions_per_client_.find(client);
+  return it == sessions_per_client_.end() || it->second < options_.MaxSessionsPerAddress;
 }
 
-THttpResponse TIWApplication::Busy(const std::string* address) const {
+THttpResponse TIWApplication::Busy(const std::string* client) const {
   using namespace std::chrono;
   const auto now = steady_clock::now();
   auto earliest = steady_clock::time_point::max();
   for (const auto& [id, s] : sessions_)
-    if (!address || s->address_ == *address) earliest = std::min(earliest, s->last_use_.load());
+    if (!client || s->client_ == *client) earliest = std::min(earliest, s->last_use_.load());
   // The first slot frees at the first sweep at or after the oldest session's expiry.
   auto frees = now + Timeout();
   if (earliest != steady_clock::time_point::max()) {
@@ -250,11 +250,12 @@ THttpResponse TIWApplication::Busy(const std::string* address) const {
 
 THttpResponse TIWApplication::NewSession(const std::string& address) {
   std::shared_ptr<TIWSession> session(new TIWSession(NewSessionId()));
-  session->address_ = address;
+  session->client_ = ClientKey(address, options_.Ipv6PrefixLength);
+  const std::string& client = session->client_;
   {
     std::lock_guard lock(table_mutex_);
     if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
-    if (!Fits(address)) return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &address);
+    if (!Fits(client)) return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &client);
   }
   std::lock_guard session_lock(session->mutex_);
   try {
@@ -271,13 +272,13 @@ THttpResponse TIWApplication::NewSession(const std::string& address) {
   session->last_use_ = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(table_mutex_);
-    if (stopped_ || !Fits(address)) {
+    if (stopped_ || !Fits(client)) {
       EndSession(*session);
       if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
-      return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &address);
+      return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &client);
     }
     sessions_.emplace(session->Id(), session);
-    ++sessions_per_address_[address];
+    ++sessions_per_client_[client];
   }
   THttpResponse r;
   r.Status = 303;

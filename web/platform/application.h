@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "web/platform/app_form.h"
+#include "web/platform/client_key.h"
 
 namespace web {
 
@@ -76,7 +77,7 @@ class TIWSession {
   std::string id_;
   std::mutex mutex_;  // held for the whole of one request: a session's requests never overlap
   std::unique_ptr<TIWAppForm> form_;
-  std::string address_;  // the client address that opened it
+  std::string client_;  // the ClientKey of the address that opened it
   // Read without the session's mutex when a refusal says when a slot frees.
   std::atomic<std::chrono::steady_clock::time_point> last_use_{};
   bool ended_ = false;
@@ -99,9 +100,10 @@ struct TApplicationOptions {
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's SessionTimeout minutes
   std::chrono::milliseconds SweepPeriod{60000};
   std::size_t MaxSessions = 10000;
-  // Live sessions one client address may hold. Hundreds of visitors behind one carrier-grade NAT
-  // address each hold one or two sessions; one address alone takes at most a tenth of the table.
+  // Live sessions one client (ClientKey) may hold. Hundreds of visitors behind one carrier-grade
+  // NAT address each hold one or two sessions; one client alone takes at most a tenth of the table.
   std::size_t MaxSessionsPerAddress = 1000;
+  int Ipv6PrefixLength = DefaultIpv6PrefixLength;  // an IPv6 client counts by this prefix
   std::size_t MaxBodyBytes = 64 * 1024;
 };
 
@@ -127,11 +129,11 @@ class TIWApplication {
 
  private:
   THttpResponse NewSession(const std::string& address);
-  // The 503 of a full table (or of the address's share), with the seconds until the sweep that
+  // The 503 of a full table (or of the client's share), with the seconds until the sweep that
   // frees the first slot; the caller holds table_mutex_.
-  THttpResponse Busy(const std::string* address) const;
-  // Whether a new session of the address fits; the caller holds table_mutex_.
-  bool Fits(const std::string& address) const;
+  THttpResponse Busy(const std::string* client) const;
+  // Whether a new session of the client (its ClientKey) fits; the caller holds table_mutex_.
+  bool Fits(const std::string& client) const;
   void Forget(const TIWSession& session);  // the caller holds table_mutex_
   THttpResponse Serve(TIWSession& session, const THttpRequest& request, bool post);
   THttpResponse Page(TIWSession& session, const std::string& alert) const;
@@ -147,7 +149,7 @@ class TIWApplication {
   TApplicationOptions options_;
   mutable std::mutex table_mutex_;
   std::map<std::string, std::shared_ptr<TIWSession>> sessions_;
-  std::map<std::string, std::size_t> sessions_per_address_;
+  std::map<std::string, std::size_t> sessions_per_client_;  // by ClientKey
   bool stopped_ = false;
   std::atomic<std::chrono::steady_clock::time_point> next_sweep_{};
   std::mutex expiry_mutex_;
