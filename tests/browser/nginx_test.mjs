@@ -1,10 +1,11 @@
 // The host behind nginx, as on the internet: two natal-server processes with the demo data behind
 // Debian's nginx on loopback with the shipped site (scripts/nginx-config) and a certificate made
-// for the run. Visitors from several client addresses (127.0.0.2, 127.0.0.3, ...) each choose a
-// region, a country and a town and press "Calculate!" over HTTPS; every session stays in one
-// process, and both processes hold some. Then the browser test runs through nginx. Before that,
-// the same site in front of an upstream that echoes what it receives shows the forwarded headers
-// and the body limit.
+// for the run. Visitors from several client addresses (127.0.0.2, 127.0.0.3, ..., and ::1 over
+// IPv6) each choose a region, a country and a town and press "Calculate!" over HTTPS; every
+// session stays in one process, and both processes hold some. Then the browser test runs through
+// nginx. Before that, the site that scripts/nginx-config writes by default is checked for its IPv4
+// and IPv6 listen lines, and the same site in front of an upstream that echoes what it receives
+// shows the forwarded headers and the body limit.
 //
 //   node nginx_test.mjs --build BUILD_DIR --data DATA_DIR
 //
@@ -48,21 +49,21 @@ function onPath(name, extra = []) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// A port of 127.0.0.1 free a moment ago.
-function freePort() {
+// A port of the address (127.0.0.1 or ::1) free a moment ago.
+function freePort(host = '127.0.0.1') {
   return new Promise((resolve, reject) => {
     const s = net.createServer();
     s.on('error', reject);
-    s.listen(0, '127.0.0.1', () => {
+    s.listen(0, host, () => {
       const { port } = s.address();
       s.close(() => resolve(port));
     });
   });
 }
 
-function connects(port) {
+function connects(port, host = '127.0.0.1') {
   return new Promise((resolve) => {
-    const s = net.connect(port, '127.0.0.1', () => { s.destroy(); resolve(true); });
+    const s = net.connect(port, host, () => { s.destroy(); resolve(true); });
     s.on('error', () => resolve(false));
   });
 }
@@ -194,19 +195,37 @@ async function visit(base, ca, local, year, sentenceTool, dataDir) {
   }
 }
 
-// nginx with the shipped site in front of the given ports of 127.0.0.1, in a folder of its own
-// under work; resolves once it accepts HTTPS.
-async function startNginx(nginx, work, name, ports) {
-  const dir = join(work, name);
-  const temp = join(dir, 'temp');
-  mkdirSync(temp, { recursive: true });
-  const [httpsPort, httpPort] = [await freePort(), await freePort()];
-  const site = execFileSync(join(root, 'scripts/nginx-config'),
-                            ['--certificate', join(work, 'certificate.pem'), '--key', join(work, 'key.pem'),
-                             '--https-listen', `127.0.0.1:${httpsPort}`, '--http-listen', `127.0.0.1:${httpPort}`,
-                             ...ports.flatMap((p) => ['--backend', `127.0.0.1:${p}`])],
-                            { encoding: 'utf8' });
+// The site that scripts/nginx-config writes for the arguments (exit status and standard output).
+function siteFor(args) {
+  const r = spawnSync(join(root, 'scripts/nginx-config'), args, { encoding: 'utf8' });
+  return { status: r.status, site: r.stdout };
+}
+
+// By default both servers listen on IPv4 and IPv6, which Debian's nginx takes; a malformed
+// listen address is refused.
+function checkListenAddresses(nginx, work) {
+  const files = ['--certificate', join(work, 'certificate.pem'), '--key', join(work, 'key.pem'),
+                 '--backend', '127.0.0.1:8081'];
+  const { status, site } = siteFor(files);
+  const listens = site.split('\n').filter((l) => /^\s*listen /.test(l)).map((l) => l.trim());
+  check(status === 0 && ['listen 80;', 'listen [::]:80;', 'listen 443 ssl http2;', 'listen [::]:443 ssl http2;']
+    .every((l) => listens.includes(l)), `by default both servers listen on IPv4 and IPv6 (${listens.join(' ')})`);
+  const dir = join(work, 'default-site');
+  mkdirSync(join(dir, 'temp'), { recursive: true });
   writeFileSync(join(dir, 'natal-server.conf'), site);
+  writeNginxConf(dir);
+  const test = spawnSync(nginx, ['-t', '-q', '-p', `${dir}/`, '-c', join(dir, 'nginx.conf'), '-e', join(dir, 'error.log')],
+                         { encoding: 'utf8' });
+  check(test.status === 0, `nginx -t takes the default site${test.status === 0 ? '' : `: ${test.stderr}`}`);
+  const bad = ['[::1]443', '::1:443', '[::g]:443', '[fe80::1%lo]:443', '256.0.0.1:443', '1.2.3:443', '127.0.0.1:0',
+               '[::1]:65536', '0443', 'localhost:443', ''];
+  const taken = bad.filter((b) => ['--https-listen', '--http-listen'].some((o) => siteFor([...files, o, b]).status !== 2));
+  check(taken.length === 0, `malformed listen addresses are refused (${taken.length ? `taken: ${taken.join(' ')}` : bad.length})`);
+}
+
+// nginx.conf of a folder of its own, including the site file natal-server.conf there.
+function writeNginxConf(dir) {
+  const temp = join(dir, 'temp');
   writeFileSync(join(dir, 'nginx.conf'), [
     ...(process.getuid() === 0 ? ['user nobody nogroup;'] : []),
     'daemon off;', 'master_process on;', 'worker_processes 2;',
@@ -217,17 +236,34 @@ async function startNginx(nginx, work, name, ports) {
     ...['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((t) => `  ${t}_temp_path ${join(temp, t)};`),
     `  include ${join(dir, 'natal-server.conf')};`,
     '}', ''].join('\n'));
+}
+
+// nginx with the shipped site in front of the given ports of 127.0.0.1, in a folder of its own
+// under work, listening on 127.0.0.1 and ::1; resolves once it accepts HTTPS.
+async function startNginx(nginx, work, name, ports) {
+  const dir = join(work, name);
+  mkdirSync(join(dir, 'temp'), { recursive: true });
+  const [httpsPort, httpPort] = [await freePort(), await freePort()];
+  const [httpsPort6, httpPort6] = [await freePort('::1'), await freePort('::1')];
+  const site = execFileSync(join(root, 'scripts/nginx-config'),
+                            ['--certificate', join(work, 'certificate.pem'), '--key', join(work, 'key.pem'),
+                             '--https-listen', `127.0.0.1:${httpsPort}`, '--http-listen', `127.0.0.1:${httpPort}`,
+                             '--https-listen', `[::1]:${httpsPort6}`, '--http-listen', `[::1]:${httpPort6}`,
+                             ...ports.flatMap((p) => ['--backend', `127.0.0.1:${p}`])],
+                            { encoding: 'utf8' });
+  writeFileSync(join(dir, 'natal-server.conf'), site);
+  writeNginxConf(dir);
   const child = spawn(nginx, ['-p', `${dir}/`, '-c', join(dir, 'nginx.conf'), '-e', join(dir, 'error.log')],
                       { stdio: ['ignore', 'inherit', 'inherit'] });
   const log = () => (existsSync(join(dir, 'error.log')) ? readFileSync(join(dir, 'error.log'), 'utf8') : '');
-  for (let i = 0; !(await connects(httpsPort)); ++i) {
+  for (let i = 0; !(await connects(httpsPort)) || !(await connects(httpsPort6, '::1')); ++i) {
     if (child.exitCode !== null || i > 200) {
       child.kill('SIGKILL');
       throw new Error(`nginx did not start:\n${log()}`);
     }
     await sleep(50);
   }
-  return { child, base: `https://127.0.0.1:${httpsPort}/`, httpPort };
+  return { child, base: `https://127.0.0.1:${httpsPort}/`, httpPort, base6: `https://[::1]:${httpsPort6}/`, httpPort6 };
 }
 
 // What nginx passes on: an upstream that answers with the request's head and body size.
@@ -247,6 +283,11 @@ async function checkForwarding(nginx, work, ca) {
           `X-Forwarded-For is the client's address only (${seen.headers['x-forwarded-for']})`);
     check(seen.headers.host === '127.0.0.1' && seen.headers['x-forwarded-proto'] === 'https',
           `Host and X-Forwarded-Proto are passed on (${seen.headers.host}, ${seen.headers['x-forwarded-proto']})`);
+    const agent6 = new https.Agent({ ca, localAddress: '::1' });
+    const seen6 = JSON.parse((await request(agent6, proxy.base6, { headers: { 'X-Forwarded-For': '203.0.113.7' } })).body);
+    agent6.destroy();
+    check(seen6.headers['x-forwarded-for'] === '::1',
+          `over IPv6 X-Forwarded-For is the client's IPv6 address (${seen6.headers['x-forwarded-for']})`);
     const limit = 64 * 1024;
     const atLimit = await request(agent, proxy.base, { method: 'POST', body: 'x'.repeat(limit) });
     const over = await request(agent, proxy.base, { method: 'POST', body: 'x'.repeat(limit + 1) });
@@ -274,7 +315,7 @@ async function main() {
   let proxy = null;
   try {
     execFileSync(openssl, ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj', '/CN=127.0.0.1',
-                           '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', join(work, 'key.pem'),
+                           '-addext', 'subjectAltName=IP:127.0.0.1,IP:::1', '-keyout', join(work, 'key.pem'),
                            '-out', join(work, 'certificate.pem')], { stdio: ['ignore', 'ignore', 'pipe'] });
     const ca = readFileSync(join(work, 'certificate.pem'));
     for (const n of [1, 2]) {
@@ -283,31 +324,39 @@ async function main() {
       backends.push(await startServer(server, dataDir, hostDir));
     }
 
+    checkListenAddresses(nginx, work);
     await checkForwarding(nginx, work, ca);
     const front = await startNginx(nginx, work, 'nginx', backends.map((b) => b.port));
     proxy = front.child;
-    const { base, httpPort } = front;
+    const { base, httpPort, base6, httpPort6 } = front;
     console.log(`nginx on ${base} in front of natal-server on ports ${backends.map((b) => b.port).join(', ')}`);
 
     const redirect = await request(undefined, `http://127.0.0.1:${httpPort}/`);
     check(redirect.status === 301 && /^https:\/\//.test(redirect.headers.location || ''),
           `plain HTTP is sent to HTTPS (${redirect.status} ${redirect.headers.location})`);
+    const redirect6 = await request(undefined, `http://[::1]:${httpPort6}/`);
+    check(redirect6.status === 301 && /^https:\/\//.test(redirect6.headers.location || ''),
+          `plain HTTP over IPv6 is sent to HTTPS (${redirect6.status} ${redirect6.headers.location})`);
 
     // Visitors of their own addresses until both processes hold sessions: at least 6, at most 40
-    // (the consistent hash of the ports drawn for this run decides how the addresses fall).
+    // (the consistent hash of the ports drawn for this run decides how the addresses fall), and
+    // one over IPv6, whose address nginx forwards.
     const held = backends.map(() => 0);
     let visitors = 0;
-    for (let host = 2; host < 42 && (visitors < 6 || held.some((h) => h === 0)); ++host, ++visitors) {
-      const local = `127.0.0.${host}`;
-      const { path, sentence } = await visit(base, ca, local, 1950 + host, sentenceTool, dataDir);
+    const visitor = async (site, local, year) => {
+      const { path, sentence } = await visit(site, ca, local, year, sentenceTool, dataDir);
       // The session lives in exactly one process: the one nginx sent every request of it to.
       const holders = [];
       for (const [i, b] of backends.entries())
         if ((await request(undefined, `http://127.0.0.1:${b.port}${path}`)).status === 200) holders.push(i);
       if (holders.length !== 1) throw new Error(`${local}: the session is held by ${holders.length} processes`);
       ++held[holders[0]];
+      ++visitors;
       console.log(`ok - ${local}: list chain and "Calculate!" through nginx on process ${holders[0] + 1}: ${sentence}`);
-    }
+    };
+    await visitor(base6, '::1', 1949);
+    for (let host = 2; host < 42 && (visitors < 7 || held.some((h) => h === 0)); ++host)
+      await visitor(base, `127.0.0.${host}`, 1950 + host);
     check(held.every((h) => h > 0), `both processes served sessions (${held.join(' and ')} of ${visitors} addresses)`);
 
     const browser = spawnSync(process.execPath, [join(here, 'browser_test.mjs'), '--build', build, '--data', dataDir,
