@@ -231,6 +231,9 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
   std::string many_fields, big_fields;
   for (int i = 0; i < 150; ++i) many_fields += "X-F" + std::to_string(i) + ": 1\r\n";
   for (int i = 0; i < 40; ++i) big_fields += "X-Big" + std::to_string(i) + ": " + std::string(500, 'b') + "\r\n";
+  // The head limit is 16384 bytes; a request line of half of it or more is a target too long.
+  const std::string long_field = "Cookie: " + std::string(16500, 'c') + "\r\n";
+  const std::string half_field = "X-Half: " + std::string(9000, 'h') + "\r\n";
   struct Case {
     const char* what;
     std::string request;
@@ -252,6 +255,9 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       {"a long target", "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n", 414, 0ms},
       {"too many fields", "GET / HTTP/1.1\r\nHost: a\r\n" + many_fields + "\r\n", 431, 0ms},
       {"too large a head", "GET / HTTP/1.1\r\nHost: a\r\n" + big_fields + "\r\n", 431, 0ms},
+      {"one field longer than the head", "GET / HTTP/1.1\r\nHost: a\r\n" + long_field + "\r\n", 431, 0ms},
+      {"two fields of more than half the head", "GET / HTTP/1.1\r\nHost: a\r\n" + half_field + half_field + "\r\n", 431, 0ms},
+      {"a target of half the head and a field", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: a\r\n" + half_field + "\r\n", 414, 0ms},
       {"a head that does not end", "GET / HTTP/1.1\r\nHost: a\r\n", 408, 1000ms},
       {"a body that does not come", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", 408, 1000ms},
   };
@@ -270,6 +276,21 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       EXPECT_EQ(a->Header("allow"), "GET, HEAD, POST") << c.what;
     }
     EXPECT_TRUE(conn.ClosedWithin(3s)) << c.what;
+  }
+  // The head limits give the same status however the head arrives: here the request line's first
+  // bytes alone, then the rest in pieces.
+  for (const Case& c : cases) {
+    if (c.status != 414 && c.status != 431) continue;
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send(c.request.substr(0, 10))) << c.what;
+    std::this_thread::sleep_for(20ms);
+    for (std::size_t at = 10; at < c.request.size(); at += 1000) {
+      conn.Send(c.request.substr(at, 1000));
+      std::this_thread::sleep_for(1ms);
+    }
+    const auto a = conn.Read(5s);
+    ASSERT_TRUE(a) << c.what << " in pieces";
+    EXPECT_EQ(a->Status, c.status) << c.what << " in pieces";
   }
   // Range is ignored on the pages: the whole page, once.
   const std::string url = NewSession();

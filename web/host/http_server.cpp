@@ -184,6 +184,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   const Limits& limit() const { return server_->options.Limit; }
   bool GotBytes() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
+  // What has been read and not yet taken by the parser.
+  std::string_view Buffered() const {
+    const auto data = buffer_.cdata();
+    return {static_cast<const char*>(data.data()), data.size()};
+  }
 
   // The phase's deadline: once it has passed, the socket's operations are cancelled with
   // timed_out_ set (a lingering connection closes). One timer serves all deadlines and is set
@@ -238,11 +243,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (phase_ != Phase::Head) return;
     if (timed_out_) return GotBytes() ? Refuse(http::status::request_timeout) : Close();
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
-      // A request line that takes half the head or more: the target is too long.
-      const auto data = buffer_.cdata();
-      const std::string_view seen(static_cast<const char*>(data.data()), data.size());
-      const std::size_t line_end = seen.find("\r\n");
-      return Refuse(line_end == std::string_view::npos || line_end >= limit().MaxHeadBytes / 2
+      // A target of half the head or more is too long, else the fields are. When Beast gives up it
+      // has taken the request line and every complete field out of the buffer, if it got that far;
+      // until it has taken the line, the buffer starts with it (npos: the line has no end yet).
+      const std::string_view target = parser_->get().target();
+      const std::size_t line = target.empty() ? Buffered().find("\r\n") : target.size();
+      return Refuse(line == std::string_view::npos || line >= limit().MaxHeadBytes / 2
                         ? http::status::uri_too_long
                         : http::status::request_header_fields_too_large);
     }
