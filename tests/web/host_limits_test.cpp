@@ -258,14 +258,18 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       {"one field longer than the head", "GET / HTTP/1.1\r\nHost: a\r\n" + long_field + "\r\n", 431, 0ms},
       {"two fields of more than half the head", "GET / HTTP/1.1\r\nHost: a\r\n" + half_field + half_field + "\r\n", 431, 0ms},
       {"a target of half the head and a field", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: a\r\n" + half_field + "\r\n", 414, 0ms},
+      {"HEAD with a long target", "HEAD /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n", 414, 0ms},
+      {"HEAD with a long field", "HEAD / HTTP/1.1\r\nHost: a\r\n" + long_field + "\r\n", 431, 0ms},
+      {"HEAD with a blank before a colon", "HEAD / HTTP/1.1\r\nHost : a\r\n\r\n", 400, 0ms},
       {"a head that does not end", "GET / HTTP/1.1\r\nHost: a\r\n", 408, 1000ms},
       {"a body that does not come", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", 408, 1000ms},
   };
+  const auto is_head = [](const Case& c) { return c.request.starts_with("HEAD "); };
   for (const Case& c : cases) {
     RawConnection conn(Port());
     const auto t0 = Clock::now();
     ASSERT_TRUE(conn.Send(c.request)) << c.what;
-    const auto a = conn.Read(5s);
+    const auto a = conn.Read(5s, is_head(c));
     const double late = Seconds(Clock::now() - t0) - std::chrono::duration<double>(c.wait).count();
     ASSERT_TRUE(a) << c.what;
     EXPECT_EQ(a->Status, c.status) << c.what;
@@ -276,6 +280,7 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       EXPECT_EQ(a->Header("allow"), "GET, HEAD, POST") << c.what;
     }
     EXPECT_TRUE(conn.ClosedWithin(3s)) << c.what;
+    EXPECT_EQ(conn.Unread(), "") << c.what;  // nothing after the answer: no body after a HEAD's head
   }
   // The head limits give the same status however the head arrives: here the request line's first
   // bytes alone, then the rest in pieces.
@@ -288,7 +293,7 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       conn.Send(c.request.substr(at, 1000));
       std::this_thread::sleep_for(1ms);
     }
-    const auto a = conn.Read(5s);
+    const auto a = conn.Read(5s, is_head(c));
     ASSERT_TRUE(a) << c.what << " in pieces";
     EXPECT_EQ(a->Status, c.status) << c.what << " in pieces";
   }

@@ -189,6 +189,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const auto data = buffer_.cdata();
     return {static_cast<const char*>(data.data()), data.size()};
   }
+  // Whether the request in hand is a HEAD: by its parsed request line, or, before the parser has
+  // taken that line, by the buffer, which then starts with it.
+  bool RequestIsHead() const {
+    if (parser_ && !parser_->get().target().empty()) return parser_->get().method() == http::verb::head;
+    return Buffered().starts_with("HEAD ");
+  }
 
   // The phase's deadline: once it has passed, the socket's operations are cancelled with
   // timed_out_ set (a lingering connection closes). One timer serves all deadlines and is set
@@ -362,8 +368,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  // An answer of the HTTP layer itself; the connection closes after it.
+  // An answer of the HTTP layer itself, without its body to a HEAD; the connection closes after it.
   void Refuse(http::status status) {
+    const bool head = RequestIsHead();
     Disarm();
     response_ = {};
     response_.result(status);
@@ -371,10 +378,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response_.body() = std::string(http::obsolete_reason(status)) + "\n";
     if (status == http::status::method_not_allowed) response_.set(http::field::allow, "GET, HEAD, POST");
     version_ = 11;
-    head_request_ = false;
+    head_request_ = head;
     parser_.reset();
     close_after_ = true;
     Finish(response_);
+    if (head) response_.body().clear();  // Content-Length stays that of the answer to a GET
     phase_ = Phase::Write;
     Arm(limit().WriteTimeout);
     http::async_write(socket_, response_, [self = shared_from_this()](error_code ec, std::size_t) {
