@@ -318,6 +318,30 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
   EXPECT_EQ(head->Header("content-length"), std::to_string(a->Body.size()));
 }
 
+// A 100 Continue goes to an HTTP/1.1 client that asks for it, never to an HTTP/1.0 one, which gets
+// the final answer only.
+TEST_F(HostLimits, OnlyAnHttp11ClientIsToldToContinue) {
+  Start({});
+  const std::string url = NewSession();
+  ASSERT_FALSE(url.empty());
+  for (const std::string version : {"1.1", "1.0"}) {
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send("POST " + url + " HTTP/" + version + "\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(kCalculateBody.size()) + "\r\n\r\n"));
+    if (version == "1.1") {
+      const auto go_on = conn.Read();
+      ASSERT_TRUE(go_on);
+      EXPECT_EQ(go_on->Status, 100);
+    }
+    ASSERT_TRUE(conn.Send(kCalculateBody));
+    const auto a = conn.Read();
+    ASSERT_TRUE(a) << version;
+    EXPECT_EQ(a->Status, 200) << version;
+    EXPECT_NE(a->Body.find("Your chart corresponds by "), std::string::npos) << version;
+  }
+}
+
 // Every script and style element of the page is allowed by its policy by its digest; nothing
 // else inline is (no event handler or style attributes).
 TEST_F(HostLimits, ThePolicyAllowsExactlyThePagesOwnScriptsAndStyles) {

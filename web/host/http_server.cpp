@@ -280,10 +280,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (parser_->is_done()) return Dispatch();
     phase_ = Phase::Body;
     Arm(limit().BodyTimeout);
-    if (beast::iequals(req[http::field::expect], "100-continue")) {
+    // An HTTP/1.0 client is not sent a 100: it sends its body without waiting for one.
+    if (req.version() >= 11 && beast::iequals(req[http::field::expect], "100-continue")) {
       static const std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
                         [self = shared_from_this()](error_code wec, std::size_t) {
+                          if (self->phase_ != Phase::Body) return;
                           if (wec || self->timed_out_) return self->timed_out_ ? self->Refuse(http::status::request_timeout) : self->Close();
                           self->ReadBody();
                         });
