@@ -297,6 +297,22 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
     ASSERT_TRUE(a) << c.what << " in pieces";
     EXPECT_EQ(a->Status, c.status) << c.what << " in pieces";
   }
+  // A head over the limit in all is refused when no read brings the limit's worth: on a connection
+  // whose buffer a first large head has grown, the next head comes in two halves under the limit.
+  {
+    const std::size_t middle = big_fields.find("X-Big20:");
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send(Get("/nothing-here", big_fields.substr(0, middle))));
+    const auto first = conn.Read(5s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Status, 404);
+    ASSERT_TRUE(conn.Send("GET /nothing-here HTTP/1.1\r\nHost: a\r\n" + big_fields.substr(0, middle)));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(conn.Send(big_fields.substr(middle) + "\r\n"));
+    const auto second = conn.Read(5s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Status, 431);
+  }
   // Range is ignored on the pages: the whole page, once.
   const std::string url = NewSession();
   RawConnection conn(Port());

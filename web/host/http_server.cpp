@@ -240,12 +240,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_->header_limit(static_cast<std::uint32_t>(limit().MaxHeadBytes));
     parser_->body_limit(limit().MaxBodyBytes);
     Arm(limit().HeadTimeout);
-    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
-      self->OnHead(ec);
+    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t bytes) {
+      self->OnHead(ec, bytes);
     });
   }
 
-  void OnHead(error_code ec) {
+  // `head_bytes`: the bytes the parser took for the head.
+  void OnHead(error_code ec, std::size_t head_bytes) {
     if (phase_ != Phase::Head) return;
     if (timed_out_) return GotBytes() ? Refuse(http::status::request_timeout) : Close();
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
@@ -266,6 +267,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     const auto& req = parser_->get();
     if (req.target().size() >= limit().MaxHeadBytes / 2) return Refuse(http::status::uri_too_long);
+    // Beast bounds only what it has not parsed yet: a head that came in favourable pieces passes it.
+    if (head_bytes > limit().MaxHeadBytes) return Refuse(http::status::request_header_fields_too_large);
     if (static_cast<std::size_t>(std::distance(req.begin(), req.end())) > limit().MaxHeaderFields)
       return Refuse(http::status::request_header_fields_too_large);
     if (req.count(http::field::host) > 1 || (req.version() >= 11 && req.count(http::field::host) == 0))
