@@ -239,6 +239,9 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
   std::string many_fields, big_fields;
   for (int i = 0; i < 150; ++i) many_fields += "X-F" + std::to_string(i) + ": 1\r\n";
   for (int i = 0; i < 40; ++i) big_fields += "X-Big" + std::to_string(i) + ": " + std::string(500, 'b') + "\r\n";
+  // The head limit is 16384 bytes; a request line of half of it or more is a target too long.
+  const std::string long_field = "Cookie: " + std::string(16500, 'c') + "\r\n";
+  const std::string half_field = "X-Half: " + std::string(9000, 'h') + "\r\n";
   struct Case {
     const char* what;
     std::string request;
@@ -260,14 +263,21 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       {"a long target", "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n", 414, 0ms},
       {"too many fields", "GET / HTTP/1.1\r\nHost: a\r\n" + many_fields + "\r\n", 431, 0ms},
       {"too large a head", "GET / HTTP/1.1\r\nHost: a\r\n" + big_fields + "\r\n", 431, 0ms},
+      {"one field longer than the head", "GET / HTTP/1.1\r\nHost: a\r\n" + long_field + "\r\n", 431, 0ms},
+      {"two fields of more than half the head", "GET / HTTP/1.1\r\nHost: a\r\n" + half_field + half_field + "\r\n", 431, 0ms},
+      {"a target of half the head and a field", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: a\r\n" + half_field + "\r\n", 414, 0ms},
+      {"HEAD with a long target", "HEAD /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n", 414, 0ms},
+      {"HEAD with a long field", "HEAD / HTTP/1.1\r\nHost: a\r\n" + long_field + "\r\n", 431, 0ms},
+      {"HEAD with a blank before a colon", "HEAD / HTTP/1.1\r\nHost : a\r\n\r\n", 400, 0ms},
       {"a head that does not end", "GET / HTTP/1.1\r\nHost: a\r\n", 408, 1000ms},
       {"a body that does not come", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", 408, 1000ms},
   };
+  const auto is_head = [](const Case& c) { return c.request.starts_with("HEAD "); };
   for (const Case& c : cases) {
     RawConnection conn(Port());
     const auto t0 = Clock::now();
     ASSERT_TRUE(conn.Send(c.request)) << c.what;
-    const auto a = conn.Read(5s);
+    const auto a = conn.Read(5s, is_head(c));
     const double late = Seconds(Clock::now() - t0) - std::chrono::duration<double>(c.wait).count();
     ASSERT_TRUE(a) << c.what;
     EXPECT_EQ(a->Status, c.status) << c.what;
@@ -278,6 +288,38 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       EXPECT_EQ(a->Header("allow"), "GET, HEAD, POST") << c.what;
     }
     EXPECT_TRUE(conn.ClosedWithin(3s)) << c.what;
+    EXPECT_EQ(conn.Unread(), "") << c.what;  // nothing after the answer: no body after a HEAD's head
+  }
+  // The head limits give the same status however the head arrives: here the request line's first
+  // bytes alone, then the rest in pieces.
+  for (const Case& c : cases) {
+    if (c.status != 414 && c.status != 431) continue;
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send(c.request.substr(0, 10))) << c.what;
+    std::this_thread::sleep_for(20ms);
+    for (std::size_t at = 10; at < c.request.size(); at += 1000) {
+      conn.Send(c.request.substr(at, 1000));
+      std::this_thread::sleep_for(1ms);
+    }
+    const auto a = conn.Read(5s, is_head(c));
+    ASSERT_TRUE(a) << c.what << " in pieces";
+    EXPECT_EQ(a->Status, c.status) << c.what << " in pieces";
+  }
+  // A head over the limit in all is refused when no read brings the limit's worth: on a connection
+  // whose buffer a first large head has grown, the next head comes in two halves under the limit.
+  {
+    const std::size_t middle = big_fields.find("X-Big20:");
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send(Get("/nothing-here", big_fields.substr(0, middle))));
+    const auto first = conn.Read(5s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Status, 404);
+    ASSERT_TRUE(conn.Send("GET /nothing-here HTTP/1.1\r\nHost: a\r\n" + big_fields.substr(0, middle)));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(conn.Send(big_fields.substr(middle) + "\r\n"));
+    const auto second = conn.Read(5s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Status, 431);
   }
   // Range is ignored on the pages: the whole page, once.
   const std::string url = NewSession();
@@ -298,6 +340,30 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
   ASSERT_TRUE(head);
   EXPECT_EQ(head->Status, 200);
   EXPECT_EQ(head->Header("content-length"), std::to_string(a->Body.size()));
+}
+
+// A 100 Continue goes to an HTTP/1.1 client that asks for it, never to an HTTP/1.0 one, which gets
+// the final answer only.
+TEST_F(HostLimits, OnlyAnHttp11ClientIsToldToContinue) {
+  Start({});
+  const std::string url = NewSession();
+  ASSERT_FALSE(url.empty());
+  for (const std::string version : {"1.1", "1.0"}) {
+    RawConnection conn(Port());
+    ASSERT_TRUE(conn.Send("POST " + url + " HTTP/" + version + "\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(kCalculateBody.size()) + "\r\n\r\n"));
+    if (version == "1.1") {
+      const auto go_on = conn.Read();
+      ASSERT_TRUE(go_on);
+      EXPECT_EQ(go_on->Status, 100);
+    }
+    ASSERT_TRUE(conn.Send(kCalculateBody));
+    const auto a = conn.Read();
+    ASSERT_TRUE(a) << version;
+    EXPECT_EQ(a->Status, 200) << version;
+    EXPECT_NE(a->Body.find("Your chart corresponds by "), std::string::npos) << version;
+  }
 }
 
 // Every script and style element of the page is allowed by its policy by its digest; nothing

@@ -138,6 +138,9 @@ class RawConnection {
     return closed_;
   }
 
+  // What arrived and no Read has taken.
+  const std::string& Unread() const { return in_; }
+
  private:
   // Reads what arrives before the end; false on a close, an error or the end.
   bool Fill(std::chrono::steady_clock::time_point end) {

@@ -186,6 +186,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   const Limits& limit() const { return server_->options.Limit; }
   bool GotBytes() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
+  // What has been read and not yet taken by the parser.
+  std::string_view Buffered() const {
+    const auto data = buffer_.cdata();
+    return {static_cast<const char*>(data.data()), data.size()};
+  }
+  // Whether the request in hand is a HEAD: by its parsed request line, or, before the parser has
+  // taken that line, by the buffer, which then starts with it.
+  bool RequestIsHead() const {
+    if (parser_ && !parser_->get().target().empty()) return parser_->get().method() == http::verb::head;
+    return Buffered().starts_with("HEAD ");
+  }
 
   // The phase's deadline: once it has passed, the socket's operations are cancelled with
   // timed_out_ set (a lingering connection closes). One timer serves all deadlines and is set
@@ -231,20 +242,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_->header_limit(static_cast<std::uint32_t>(limit().MaxHeadBytes));
     parser_->body_limit(limit().MaxBodyBytes);
     Arm(limit().HeadTimeout);
-    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
-      self->OnHead(ec);
+    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t bytes) {
+      self->OnHead(ec, bytes);
     });
   }
 
-  void OnHead(error_code ec) {
+  // `head_bytes`: the bytes the parser took for the head.
+  void OnHead(error_code ec, std::size_t head_bytes) {
     if (phase_ != Phase::Head) return;
     if (timed_out_) return GotBytes() ? Refuse(http::status::request_timeout) : Close();
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
-      // A request line that takes half the head or more: the target is too long.
-      const auto data = buffer_.cdata();
-      const std::string_view seen(static_cast<const char*>(data.data()), data.size());
-      const std::size_t line_end = seen.find("\r\n");
-      return Refuse(line_end == std::string_view::npos || line_end >= limit().MaxHeadBytes / 2
+      // A target of half the head or more is too long, else the fields are. When Beast gives up it
+      // has taken the request line and every complete field out of the buffer, if it got that far;
+      // until it has taken the line, the buffer starts with it (npos: the line has no end yet).
+      const std::string_view target = parser_->get().target();
+      const std::size_t line = target.empty() ? Buffered().find("\r\n") : target.size();
+      return Refuse(line == std::string_view::npos || line >= limit().MaxHeadBytes / 2
                         ? http::status::uri_too_long
                         : http::status::request_header_fields_too_large);
     }
@@ -256,6 +269,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     const auto& req = parser_->get();
     if (req.target().size() >= limit().MaxHeadBytes / 2) return Refuse(http::status::uri_too_long);
+    // Beast bounds only what it has not parsed yet: a head that came in favourable pieces passes it.
+    if (head_bytes > limit().MaxHeadBytes) return Refuse(http::status::request_header_fields_too_large);
     if (static_cast<std::size_t>(std::distance(req.begin(), req.end())) > limit().MaxHeaderFields)
       return Refuse(http::status::request_header_fields_too_large);
     if (req.count(http::field::host) > 1 || (req.version() >= 11 && req.count(http::field::host) == 0))
@@ -270,10 +285,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (parser_->is_done()) return Dispatch();
     phase_ = Phase::Body;
     Arm(limit().BodyTimeout);
-    if (beast::iequals(req[http::field::expect], "100-continue")) {
+    // An HTTP/1.0 client is not sent a 100: it sends its body without waiting for one.
+    if (req.version() >= 11 && beast::iequals(req[http::field::expect], "100-continue")) {
       static const std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
                         [self = shared_from_this()](error_code wec, std::size_t) {
+                          if (self->phase_ != Phase::Body) return;
                           if (wec || self->timed_out_) return self->timed_out_ ? self->Refuse(http::status::request_timeout) : self->Close();
                           self->ReadBody();
                         });
@@ -363,8 +380,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  // An answer of the HTTP layer itself; the connection closes after it.
+  // An answer of the HTTP layer itself, without its body to a HEAD; the connection closes after it.
   void Refuse(http::status status) {
+    const bool head = RequestIsHead();
     Disarm();
     response_ = {};
     response_.result(status);
@@ -372,10 +390,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response_.body() = std::string(http::obsolete_reason(status)) + "\n";
     if (status == http::status::method_not_allowed) response_.set(http::field::allow, "GET, HEAD, POST");
     version_ = 11;
-    head_request_ = false;
+    head_request_ = head;
     parser_.reset();
     close_after_ = true;
     Finish(response_);
+    if (head) response_.body().clear();  // Content-Length stays that of the answer to a GET
     phase_ = Phase::Write;
     Arm(limit().WriteTimeout);
     http::async_write(socket_, response_, [self = shared_from_this()](error_code ec, std::size_t) {
