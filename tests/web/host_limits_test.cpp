@@ -91,7 +91,9 @@ TEST_F(HostLimits, SlowAndIdleClientsOfOneAddressDoNotDelayAVisitor) {
   const std::size_t slow_count = 200;
   ASSERT_GE(idle_count, 500u) << "the file limit " << files_ << " leaves no room for the idle sockets";
   constexpr auto kDeadline = 3s;
-  Start({"--head-timeout", "3", "--max-connections-per-address", "5000"});
+  // Room for every round's session of the visitor's address.
+  Start({"--head-timeout", "3", "--max-connections-per-address", "5000", "--max-sessions", "10000",
+         "--max-sessions-per-address", "1000"});
   std::vector<std::unique_ptr<RawConnection>> idle, slow;
   for (std::size_t i = 0; i < idle_count; ++i) idle.push_back(std::make_unique<RawConnection>(Port(), "127.0.0.2"));
   const auto slow_start = Clock::now();
