@@ -48,13 +48,15 @@ function check(condition, message) {
   console.log(`ok - ${message}`);
 }
 
-// Starts the server; resolves with the child and its base URL once it listens.
+// Starts the server with room for the test's few sessions; resolves with the child and its base
+// URL once it listens. The timer only ends a start that hangs.
 function startServer(program, dataDir, hostDir) {
   return new Promise((resolve, reject) => {
-    const child = spawn(program, ['--port', '0', '--data-dir', dataDir, '--host-dir', hostDir],
+    const child = spawn(program, ['--port', '0', '--data-dir', dataDir, '--host-dir', hostDir, '--max-sessions', '1000',
+                                  '--max-sessions-per-address', '100', '--session-timeout', '600'],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
-    const timer = setTimeout(() => reject(new Error(`natal-server did not start: ${out}`)), 20000);
+    const timer = setTimeout(() => reject(new Error(`natal-server did not start: ${out}`)), 300000);
     child.stdout.on('data', (chunk) => {
       out += chunk;
       const m = out.match(/listening on (http:\/\/127\.0\.0\.1:\d+\/)/);
@@ -106,8 +108,11 @@ async function main() {
       headless: true,
       args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
              '--no-first-run'],
+      timeout: 300000,
     });
     const page = await browser.newPage({ viewport: { width: 760, height: 460 }, ignoreHTTPSErrors: givenUrl !== null });
+    // Waits end with the awaited event; the bound only ends a hung run, not a slow machine's.
+    page.setDefaultTimeout(300000);
     const alerts = [];
     page.on('dialog', async (d) => { alerts.push(d.message()); await d.dismiss(); });
     // The page's own scripts and styles must satisfy its Content-Security-Policy.

@@ -68,13 +68,19 @@ function connects(port, host = '127.0.0.1') {
   });
 }
 
-// natal-server on an ephemeral port of 127.0.0.1, believing X-Forwarded-For from nginx.
+// Ends a start that hangs; a slow machine's start-up stays well inside it.
+const kHungStartMs = 300000;
+
+// natal-server on an ephemeral port of 127.0.0.1, believing X-Forwarded-For from nginx, with the
+// session limits this test relies on: room for every visitor's sessions for the whole run.
 function startServer(program, dataDir, hostDir) {
   return new Promise((resolve, reject) => {
     const child = spawn(program, ['--bind', '127.0.0.1', '--port', '0', '--data-dir', dataDir, '--host-dir', hostDir,
-                                  '--trusted-proxy', '127.0.0.1'], { stdio: ['ignore', 'pipe', 'inherit'] });
+                                  '--trusted-proxy', '127.0.0.1', '--max-sessions', '1000',
+                                  '--max-sessions-per-address', '100', '--session-timeout', '600'],
+                        { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
-    const timer = setTimeout(() => reject(new Error(`natal-server did not start: ${out}`)), 20000);
+    const timer = setTimeout(() => reject(new Error(`natal-server did not start: ${out}`)), kHungStartMs);
     child.stdout.on('data', (chunk) => {
       out += chunk;
       const m = out.match(/listening on http:\/\/127\.0\.0\.1:(\d+)\//);
@@ -256,8 +262,9 @@ async function startNginx(nginx, work, name, ports) {
   const child = spawn(nginx, ['-p', `${dir}/`, '-c', join(dir, 'nginx.conf'), '-e', join(dir, 'error.log')],
                       { stdio: ['ignore', 'inherit', 'inherit'] });
   const log = () => (existsSync(join(dir, 'error.log')) ? readFileSync(join(dir, 'error.log'), 'utf8') : '');
-  for (let i = 0; !(await connects(httpsPort)) || !(await connects(httpsPort6, '::1')); ++i) {
-    if (child.exitCode !== null || i > 200) {
+  const started = Date.now();
+  while (!(await connects(httpsPort)) || !(await connects(httpsPort6, '::1'))) {
+    if (child.exitCode !== null || Date.now() - started > kHungStartMs) {
       child.kill('SIGKILL');
       throw new Error(`nginx did not start:\n${log()}`);
     }

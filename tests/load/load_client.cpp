@@ -5,12 +5,17 @@
 //
 //   load_client [--browsers N] [--seconds S] [--max-requests R] [--cycles C] [--bounce PERCENT]
 //               [--fresh-connections] [--port P | --server FILE] [--data-dir DIR] [--threads T]
-//               [--session-timeout S] [--sweep-period S]
+//               [--max-sessions N] [--session-timeout S] [--sweep-period S]
 //   load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]
 //
-// Without --port the client starts natal-server of its own build tree on an ephemeral port and
-// stops it at the end; a sanitizer report on its standard error counts as an error. With --port
-// it loads a host already running on 127.0.0.1 with the same data folder.
+// Without --port the client starts natal-server of its own build tree on an ephemeral port, with
+// the session limits given here (or this client's defaults), and stops it at the end; a sanitizer
+// report on its standard error counts as an error. With --port it loads a host already running on
+// 127.0.0.1 with the same data folder, whose limits the options must name.
+// Every visit opens a session, which the host keeps until it has been idle for the session
+// timeout. A visit starts only while the sessions the run may still hold stay below the table's
+// size, so that however fast the machine, the run's own sessions never fill the table: a run that
+// has used up the table ends there. Any 503 is then an error.
 // A browser keeps its connection open from one visit to the next; with --fresh-connections each
 // visit comes on a new connection, as a new visitor's would, so that every worker thread of the
 // host serves from the first seconds on.
@@ -27,6 +32,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +40,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <queue>
 #include <random>
 #include <string>
 #include <thread>
@@ -65,10 +73,11 @@ struct Options {
   fs::path server;
   fs::path dataDir;
   int threads = 0;  // host worker threads; 0: browsers + 8
-  int sessionTimeout = 0;  // seconds; 0: the host's default
-  int sweepPeriod = 0;
+  // The host's session limits; 0: this client's defaults (main).
+  int sessionTimeout = 0;  // seconds
+  int sweepPeriod = 0;     // seconds
+  int maxSessions = 0;
   bool flood = false;
-  int maxSessions = 500;
 };
 
 // Lines of the host's standard error that a sanitizer wrote.
@@ -144,6 +153,48 @@ class Report {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The sessions the run may still hold in the host's table: one for each visit in progress, and
+// each ended visit's until the sweep after its session timeout, with one sweep period more for a
+// late sweep.
+
+class SessionBudget {
+ public:
+  SessionBudget(std::size_t size, Clock::duration hold) : size_(size), hold_(hold) {}
+
+  // Takes a session for a visit; false at once when none can free before the deadline.
+  bool Take(Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const auto now = Clock::now();
+      while (!held_.empty() && held_.top() <= now) held_.pop();
+      if (open_ + held_.size() < size_) {
+        ++open_;
+        return true;
+      }
+      // With every session held by a visit in progress, the first frees a hold after it ends.
+      const auto frees = held_.empty() ? now + hold_ : held_.top();
+      if (frees >= deadline) return false;
+      changed_.wait_until(lock, frees);
+    }
+  }
+  // Ends a visit: its session, if the host opened one, last answered at lastAnswer.
+  void Give(std::optional<Clock::time_point> lastAnswer) {
+    std::lock_guard lock(mutex_);
+    --open_;
+    if (lastAnswer) held_.push(*lastAnswer + hold_);
+    changed_.notify_all();
+  }
+
+ private:
+  const std::size_t size_;
+  const Clock::duration hold_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t open_ = 0;
+  std::priority_queue<Clock::time_point, std::vector<Clock::time_point>, std::greater<>> held_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // One browser.
 
 struct Shared {
@@ -151,8 +202,10 @@ struct Shared {
   int port;
   Report& report;
   Clock::time_point deadline;
+  SessionBudget budget;
   std::atomic<long> requests{0};
   std::atomic<long> visits{0};
+  std::atomic<bool> tableUsedUp{false};  // a browser found no session free before the deadline
   bool Over() const { return Clock::now() >= deadline || requests.load() >= options.maxRequests; }
 };
 
@@ -175,13 +228,26 @@ class Browser {
   }
 
  private:
-  // One visitor from the first page to leaving; false after an error.
+  // One visitor from the first page to leaving; false after an error or when the session table
+  // has no room for the run before its end.
   bool Visit() {
+    if (!shared_.budget.Take(shared_.deadline)) {
+      shared_.tableUsedUp = true;
+      return false;
+    }
+    opened_ = false;
+    const bool ok = Steps();
+    shared_.budget.Give(opened_ ? std::optional(lastAnswer_) : std::nullopt);
+    return ok;
+  }
+
+  bool Steps() {
     if (shared_.options.freshConnections && visited_) client_.stop();
     visited_ = true;
     ++shared_.visits;
     const auto first = Request(kNewSession, [&] { return client_.Get("/"); });
     if (!first) return false;
+    opened_ = first->status == 303;
     if (first->status != 303 || !first->get_header_value("Location").starts_with("/EXEC/"))
       return Fail(kNewSession, "GET / gave " + std::to_string(first->status) + " without a session");
     url_ = first->get_header_value("Location");
@@ -207,7 +273,8 @@ class Browser {
     ++shared_.requests;
     const auto t0 = Clock::now();
     httplib::Result r = send();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    lastAnswer_ = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(lastAnswer_ - t0).count();
     if (!r) {
       Fail(kind, std::string(kKindNames[kind]) + ": " + httplib::to_string(r.error()));
       return r;
@@ -305,6 +372,8 @@ class Browser {
   Tally tally_;
   long checked_ = 0;
   bool visited_ = false;
+  bool opened_ = false;  // this visit holds a session
+  Clock::time_point lastAnswer_{};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -349,7 +418,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--threads") ok = number(1, 1024, o.threads);
     else if (a == "--session-timeout") ok = number(1, 86400, o.sessionTimeout);
     else if (a == "--sweep-period") ok = number(1, 86400, o.sweepPeriod);
-    else if (a == "--max-sessions") ok = number(10, 100000, o.maxSessions);
+    else if (a == "--max-sessions") ok = number(10, 1'000'000, o.maxSessions);
     else ok = false;
     if (!ok) return false;
   }
@@ -359,11 +428,10 @@ bool Parse(int argc, char** argv, Options& o) {
 std::vector<std::string> HostArgs(const Options& o, const fs::path& hostDir) {
   std::vector<std::string> args = {"--port", "0", "--data-dir", o.dataDir.string(), "--host-dir", hostDir.string(),
                                    "--threads", std::to_string(o.threads)};
-  if (o.sessionTimeout > 0) args.insert(args.end(), {"--session-timeout", std::to_string(o.sessionTimeout)});
-  if (o.sweepPeriod > 0) args.insert(args.end(), {"--sweep-period", std::to_string(o.sweepPeriod)});
-  if (o.flood) args.insert(args.end(), {"--max-sessions", std::to_string(o.maxSessions)});
+  args.insert(args.end(), {"--session-timeout", std::to_string(o.sessionTimeout), "--sweep-period",
+                           std::to_string(o.sweepPeriod), "--max-sessions", std::to_string(o.maxSessions)});
   // The browsers stand for visitors of many addresses, but all connect from loopback.
-  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.flood ? o.maxSessions : 10000)});
+  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.maxSessions)});
   return args;
 }
 
@@ -378,8 +446,10 @@ std::string CpuModel() {
 // The visitors' load for the set time; the number of errors.
 long RunVisitors(const Options& o, int port) {
   Report report;
+  const auto hold = std::chrono::seconds(o.sessionTimeout + 2 * o.sweepPeriod);
   Shared shared{o, port, report,
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds))};
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds)),
+                SessionBudget(static_cast<std::size_t>(o.maxSessions), hold)};
   std::vector<std::unique_ptr<Browser>> browsers;
   std::seed_seq seeds{static_cast<unsigned>(getpid()), static_cast<unsigned>(std::time(nullptr))};
   std::vector<unsigned> seed(static_cast<std::size_t>(o.browsers));
@@ -393,6 +463,9 @@ long RunVisitors(const Options& o, int port) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("%d browsers, %.1f s, %ld visits, %ld sentences checked\n", o.browsers, elapsed, shared.visits.load(),
               report.Checked());
+  if (shared.tableUsedUp)
+    std::printf("the run ended when its sessions filled the table (%d, each held %d s from its last answer)\n",
+                o.maxSessions, o.sessionTimeout + 2 * o.sweepPeriod);
   report.Print(elapsed);
   if (report.Checked() == 0) {
     std::fprintf(stderr, "load_client: no sentence was checked\n");
@@ -459,19 +532,24 @@ long RunFlood(const Options& o, const testkit::TServerProcess& host) {
               fill);
 
   // The flood: new visitors all refused with 503 and Retry-After, while the kept session serves.
-  std::atomic<long> refused{0}, otherwise{0};
+  // No filled session can be freed before it has been idle for the session timeout, so every
+  // answer that arrived before fillStart + timeout was given with the table full; later ones may
+  // find a slot freed and are not judged. The flood lasts two seconds, or until then.
+  const auto judgedUntil = fillStart + std::chrono::seconds(o.sessionTimeout);
+  std::atomic<long> refused{0}, otherwise{0}, late{0};
   std::atomic<bool> stop{false};
   const auto floodStart = Clock::now();
   {
     std::vector<std::jthread> threads;
     for (int t = 0; t < 32; ++t)
       threads.emplace_back([&] {
-        while (!stop) {
+        do {
           bool retry = false;
           const int status = NewVisitor(port, &retry);
-          if (status == 503 && retry) ++refused;
+          if (Clock::now() >= judgedUntil) ++late;
+          else if (status == 503 && retry) ++refused;
           else ++otherwise;
-        }
+        } while (!stop);
       });
     threads.emplace_back([&] {
       for (int i = 0; i < 20; ++i) {
@@ -483,16 +561,15 @@ long RunFlood(const Options& o, const testkit::TServerProcess& host) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_until(std::min(floodStart + std::chrono::seconds(2), judgedUntil));
     stop = true;
   }
   const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
-  std::printf("flood: %ld new visitors refused with 503 in %.1f s (%.0f per second), %ld other answers\n",
-              refused.load(), floodSeconds, static_cast<double>(refused) / floodSeconds, otherwise.load());
-  if (refused == 0) fail("the flood was never refused");
+  std::printf("flood: %ld new visitors refused with 503 in %.1f s (%.0f per second), %ld other answers, "
+              "%ld after the session timeout not judged\n",
+              refused.load(), floodSeconds, static_cast<double>(refused) / floodSeconds, otherwise.load(), late.load());
+  if (refused == 0) fail("no flood answer came within the session timeout; the cap was not tested");
   if (otherwise != 0) fail(std::to_string(otherwise.load()) + " flood answers were not 503 or the kept session failed");
-  if (Clock::now() - fillStart >= std::chrono::seconds(o.sessionTimeout))
-    fail("the fill and the flood outlasted the session timeout; the cap was not tested");
 
   // Recovery: once the idle sessions are swept, a new visitor is served and calculates.
   const auto waitStart = Clock::now();
@@ -512,6 +589,7 @@ long RunFlood(const Options& o, const testkit::TServerProcess& host) {
   visit.browsers = 4;
   visit.seconds = 5.0;
   visit.cycles = 1;
+  visit.maxSessions = o.maxSessions - 2;  // the kept session and the one that recovered
   visit.maxRequests = 6L * std::min(20, o.maxSessions - 2);
   errors += RunVisitors(visit, port);
   return errors;
@@ -526,7 +604,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: load_client [--browsers N] [--seconds S] [--max-requests R] [--cycles C] [--bounce PERCENT]\n"
         "                   [--fresh-connections] [--port P | --server FILE] [--data-dir DIR] [--threads T]\n"
-        "                   [--session-timeout S] [--sweep-period S]\n"
+        "                   [--max-sessions N] [--session-timeout S] [--sweep-period S]\n"
         "       load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]\n",
         stderr);
     return 2;
@@ -534,11 +612,10 @@ int main(int argc, char** argv) {
   if (o.dataDir.empty()) o.dataDir = fs::path(NATAL_SOURCE_DIR) / "data" / "demo";
   if (o.server.empty()) o.server = BuildTree() / "web" / "host" / "natal-server";
   if (o.threads == 0) o.threads = o.flood ? 64 : o.browsers + 8;
-  if (o.flood) {
-    if (o.sessionTimeout == 0) o.sessionTimeout = 10;
-    if (o.sweepPeriod == 0) o.sweepPeriod = 1;
-    o.port = 0;
-  }
+  if (o.maxSessions == 0) o.maxSessions = o.flood ? 500 : 10000;
+  if (o.sessionTimeout == 0) o.sessionTimeout = o.flood ? 10 : 600;
+  if (o.sweepPeriod == 0) o.sweepPeriod = o.flood ? 1 : 60;
+  if (o.flood) o.port = 0;
   std::printf("machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(), CpuModel().c_str());
 
   astro::AllocateCharts();

@@ -272,7 +272,8 @@ TEST_F(FaultWhileRunning, FilesRewrittenDuringCalculationsNeverFailARequest) {
         ++bad;
         return;
       }
-      while (std::chrono::steady_clock::now() < end) {
+      // For 4 s, and on a slow machine until five pages came.
+      while (std::chrono::steady_clock::now() < end || pages <= 4) {
         const Answer a = v.Calculate();
         const bool fine = a.Status == 200 && (a.Alert.empty() ? IsSentence(a.Label) : alerts.count(a.Alert) == 1);
         if (!fine) {

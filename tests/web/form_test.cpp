@@ -314,7 +314,8 @@ TEST(FormMain, TheExpiryThreadDestroysTheIdleSessionsForm) {
   ProbeForm::destroyed = 0;
   const THttpResponse r = app.Handle({"GET", "/", ""});
   ASSERT_EQ(r.Status, 303);
-  for (int i = 0; i < 300 && ProbeForm::destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The bound only ends a hung run.
+  for (int i = 0; i < 60000 && ProbeForm::destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(ProbeForm::destroyed, 1);
   EXPECT_TRUE(ProbeForm::freed);
   EXPECT_NE(ProbeForm::thread, std::this_thread::get_id());

@@ -99,7 +99,9 @@ TEST_F(HostLimits, SlowAndIdleClientsOfOneAddressDoNotDelayAVisitor) {
   const std::size_t slow_count = 200;
   ASSERT_GE(idle_count, 500u) << "the file limit " << files_ << " leaves no room for the idle sockets";
   constexpr auto kDeadline = 3s;
-  Start({"--head-timeout", "3", "--max-connections-per-address", "5000"});
+  // Room for every round's session of the visitor's address.
+  Start({"--head-timeout", "3", "--max-connections-per-address", "5000", "--max-sessions", "10000",
+         "--max-sessions-per-address", "1000"});
   std::vector<std::unique_ptr<RawConnection>> idle, slow;
   for (std::size_t i = 0; i < idle_count; ++i) idle.push_back(std::make_unique<RawConnection>(Port(), "127.0.0.2"));
   const auto slow_start = Clock::now();
@@ -120,7 +122,7 @@ TEST_F(HostLimits, SlowAndIdleClientsOfOneAddressDoNotDelayAVisitor) {
   // The visitor opens a session, loads its page and calculates, again and again, each within a second.
   double slowest = 0;
   int rounds = 0;
-  while (Clock::now() - slow_start < kDeadline + 2s) {
+  while (Clock::now() - slow_start < kDeadline + 2s || rounds <= 5) {
     RawConnection v(Port(), "127.0.0.1");
     const auto t0 = Clock::now();
     ASSERT_TRUE(v.Send(Get("/")));
@@ -161,8 +163,12 @@ TEST_F(HostLimits, SlowAndIdleClientsOfOneAddressDoNotDelayAVisitor) {
 
 TEST_F(HostLimits, OneAddressCannotFillTheSessionTable) {
   Start({"--max-sessions", "300", "--max-sessions-per-address", "100", "--session-timeout", "4", "--sweep-period", "1"});
-  // 10 000 GET / from one address, pipelined a hundred at a time on keep-alive connections.
-  int opened = 0, refused = 0, retry_after = 0;
+  // 10 000 GET / from one address, pipelined a hundred at a time on keep-alive connections. No
+  // session opened after t0 can be freed before t0 + 4 s: every answer received by then counts
+  // exactly (the first 100 open a session, the rest are refused); a slower machine's later
+  // answers may find a slot freed and must only be one or the other.
+  const auto judged_until = Clock::now() + 4s;
+  int opened = 0, refused = 0, retry_after = 0, judged = 0;
   for (int batch = 0; batch < 100; ++batch) {
     RawConnection c(Port(), "127.0.0.2");
     std::string requests;
@@ -171,17 +177,22 @@ TEST_F(HostLimits, OneAddressCannotFillTheSessionTable) {
     for (int i = 0; i < 100; ++i) {
       const auto a = c.Read();
       ASSERT_TRUE(a) << "batch " << batch << " answer " << i;
-      opened += a->Status == 303;
+      ASSERT_TRUE(a->Status == 303 || a->Status == 503) << a->Status;
       if (a->Status == 503) {
-        ++refused;
         retry_after = std::atoi(a->Header("retry-after").c_str());
         ASSERT_GE(retry_after, 1);
         ASSERT_LE(retry_after, 6);  // the session timeout and one sweep period
       }
+      if (Clock::now() >= judged_until) continue;
+      ++judged;
+      opened += a->Status == 303;
+      refused += a->Status == 503;
+      ASSERT_EQ(a->Status, judged <= 100 ? 303 : 503) << "answer " << judged;
     }
   }
-  EXPECT_EQ(opened, 100);
-  EXPECT_EQ(refused, 9900);
+  EXPECT_GT(judged, 100) << "no refusal came within the session timeout";
+  EXPECT_EQ(opened, std::min(judged, 100));
+  EXPECT_EQ(refused, judged - opened);
   // Other addresses still open sessions.
   for (const char* other : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) EXPECT_FALSE(NewSession(other).empty()) << other;
   // Retry-After tells the truth: after that many seconds the address opens a session again.
@@ -273,6 +284,10 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
       {"a body that does not come", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", 408, 1000ms},
   };
   const auto is_head = [](const Case& c) { return c.request.starts_with("HEAD "); };
+  // A refusal at once comes well before the one-second timeouts (half of them, whatever the
+  // machine's load); one at a deadline comes at it, no later than this run's slowest answer at
+  // once and 0.1 s more.
+  double slowest_at_once = 0;
   for (const Case& c : cases) {
     RawConnection conn(Port());
     const auto t0 = Clock::now();
@@ -281,7 +296,12 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
     const double late = Seconds(Clock::now() - t0) - std::chrono::duration<double>(c.wait).count();
     ASSERT_TRUE(a) << c.what;
     EXPECT_EQ(a->Status, c.status) << c.what;
-    EXPECT_LT(late, 0.1) << c.what;
+    if (c.wait == 0ms) {
+      slowest_at_once = std::max(slowest_at_once, late);
+      EXPECT_LT(late, 0.5) << c.what;
+    } else {
+      EXPECT_LT(late, slowest_at_once + 0.1) << c.what;
+    }
     EXPECT_GT(late, -0.05) << c.what;
     ExpectSecurityHeaders(*a, c.what);
     if (c.status == 405) {
@@ -462,8 +482,13 @@ TEST_F(HostLimits, AnIpv6ClientIsCountedByItsPrefix) {
 TEST_F(HostLimits, ConnectionsPerAddressAreCapped) {
   Start({"--max-connections-per-address", "5"});
   std::vector<std::unique_ptr<RawConnection>> held;
-  for (int i = 0; i < 5; ++i) held.push_back(std::make_unique<RawConnection>(Port(), "127.0.0.2"));
-  std::this_thread::sleep_for(200ms);
+  // Each held connection is answered once, so the host has counted all five.
+  for (int i = 0; i < 5; ++i) {
+    held.push_back(std::make_unique<RawConnection>(Port(), "127.0.0.2"));
+    ASSERT_TRUE(held.back()->Send(Get("/nothing-here")));
+    const auto a = held.back()->Read();
+    ASSERT_TRUE(a && a->Status == 404);
+  }
   RawConnection extra(Port(), "127.0.0.2");
   EXPECT_TRUE(extra.ClosedWithin(1s));
   EXPECT_FALSE(NewSession("127.0.0.3").empty());

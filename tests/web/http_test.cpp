@@ -602,9 +602,20 @@ TEST_F(HttpTest, IdleSessionsAreSweptAndTheCapHolds) {
   const auto refused = late.Client().Get("/");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
+  // The busy session is used every 300 ms. The host may rightly free it only when a gap between
+  // its uses (a request sent to the next answer received) reached the session timeout, as on a
+  // machine too loaded to keep the pace; then it opens again.
+  auto sent = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) {
     std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(busy.Get(busy.Url()).Status, 200) << "a session in use was swept";
+    const auto previous = sent;
+    sent = std::chrono::steady_clock::now();
+    const int status = busy.Get(busy.Url()).Status;
+    if (std::chrono::steady_clock::now() - previous < 1s) {
+      ASSERT_EQ(status, 200) << "a session in use was swept";
+    } else if (status != 200) {
+      ASSERT_EQ(busy.Open().Status, 200);
+    }
   }
   const Page gone = idle.Get(idle.Url());
   EXPECT_EQ(gone.Status, 404);

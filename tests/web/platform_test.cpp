@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -46,6 +48,57 @@ class TestForm : public TIWAppForm {
   TIWButton Button{"IWButton1"};
   TIWLabel Label{"IWLabel1"};
   std::atomic<int> active{0};
+};
+
+// Waits until `done` holds; the bound only ends a hung run.
+template <typename Done>
+bool AwaitTrue(Done done) {
+  for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
+// Holds whoever passes it until the test opens it.
+class Gate {
+ public:
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    reached_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void AwaitReached() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return reached_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false, open_ = false;
+};
+
+// A form whose making or destroying waits at a gate.
+class GatedForm : public TIWAppForm {
+ public:
+  GatedForm(Gate* create, Gate* destroy, std::atomic<int>& destroyed)
+      : create_(create), destroy_(destroy), destroyed_(destroyed) {}
+  void IWAppFormCreate() override {
+    if (create_) create_->Pass();
+  }
+  void IWAppFormDestroy() override {
+    if (destroy_) destroy_->Pass();
+    ++destroyed_;
+  }
+
+ private:
+  Gate* create_;
+  Gate* destroy_;
+  std::atomic<int>& destroyed_;
 };
 
 class PlatformTest : public ::testing::Test {
@@ -158,7 +211,8 @@ TEST_F(PlatformTest, TheExpiryThreadFreesIdleSessionsAndStopFreesTheRest) {
   Start(options);
   g_destroyed = 0;
   const std::string url = NewSession();
-  for (int i = 0; i < 200 && app->SessionCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A sweep takes the session out of the table before its form is destroyed: wait for the form.
+  EXPECT_TRUE(AwaitTrue([] { return g_destroyed == 1; }));
   EXPECT_EQ(app->SessionCount(), 0u);
   EXPECT_EQ(g_destroyed, 1);
   EXPECT_EQ(app->Handle({"GET", url, ""}).Status, 404);
@@ -169,6 +223,47 @@ TEST_F(PlatformTest, TheExpiryThreadFreesIdleSessionsAndStopFreesTheRest) {
   app->Stop();
   EXPECT_EQ(g_destroyed, 3);
   EXPECT_EQ(app->Handle({"GET", "/", ""}).Status, 503);
+}
+
+// Stop returns only when every form is destroyed, the ones a sweep or a new visitor on another
+// thread still holds out of the table included.
+TEST_F(PlatformTest, StopWaitsForTheFormsASweepOrANewVisitorHolds) {
+  for (const bool sweeping : {true, false}) {
+    SCOPED_TRACE(sweeping ? "a sweep ending a session" : "a new visitor's form being made");
+    Gate gate;
+    std::atomic<int> destroyed{0};
+    TApplicationOptions options;
+    options.SessionTimeout = std::chrono::milliseconds(1);
+    options.SweepPeriod = std::chrono::hours(1);
+    app = std::make_unique<TIWApplication>(
+        controller, [&] { return std::make_unique<GatedForm>(sweeping ? nullptr : &gate, sweeping ? &gate : nullptr, destroyed); },
+        options);
+    int status = 0;
+    std::thread worker;
+    if (sweeping) {
+      NewSession();
+      worker = std::thread([this] {
+        while (app->SessionCount() > 0) app->Sweep();
+      });
+    } else {
+      worker = std::thread([this, &status] { status = app->Handle({"GET", "/", ""}).Status; });
+    }
+    gate.AwaitReached();
+    int destroyedAtStop = -1;
+    std::thread stopper([&] {
+      app->Stop();
+      destroyedAtStop = destroyed;
+    });
+    // Time for Stop to reach its wait; were it to return early, it would mostly do so by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.Open();
+    stopper.join();
+    worker.join();
+    EXPECT_EQ(destroyedAtStop, 1);
+    if (!sweeping) {
+      EXPECT_EQ(status, 503);
+    }
+  }
 }
 
 TEST_F(PlatformTest, RequestsOfOneSessionNeverOverlap) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "web/platform/content_hash.h"
 #include "web/platform/free_memory.h"
@@ -83,6 +84,21 @@ std::string NewSessionId() {
   return id;
 }
 
+class TIWApplication::TUnsettled {
+ public:
+  // The caller holds table_mutex_.
+  explicit TUnsettled(TIWApplication& app) : app_(app) { ++app_.unsettled_; }
+  ~TUnsettled() {
+    std::lock_guard lock(app_.table_mutex_);
+    if (--app_.unsettled_ == 0) app_.settled_.notify_all();
+  }
+  TUnsettled(const TUnsettled&) = delete;
+  TUnsettled& operator=(const TUnsettled&) = delete;
+
+ private:
+  TIWApplication& app_;
+};
+
 TIWApplication::TIWApplication(TIWServerControllerBase& controller, FormFactory make_form, TApplicationOptions options)
     : controller_(controller), make_form_(std::move(make_form)), options_(options) {
   expiry_thread_ = std::jthread([this](std::stop_token stop) { ExpiryLoop(stop); });
@@ -124,6 +140,7 @@ void TIWApplication::EndSession(TIWSession& session) {
 void TIWApplication::Sweep() {
   const auto now = std::chrono::steady_clock::now();
   std::vector<std::shared_ptr<TIWSession>> idle;
+  std::optional<TUnsettled> unsettled;
   {
     std::lock_guard lock(table_mutex_);
     for (auto it = sessions_.begin(); it != sessions_.end();) {
@@ -139,6 +156,7 @@ void TIWApplication::Sweep() {
       }
       ++it;
     }
+    if (!idle.empty()) unsettled.emplace(*this);
   }
   if (idle.empty()) return;
   for (const auto& s : idle) {
@@ -149,6 +167,7 @@ void TIWApplication::Sweep() {
   // arenas; what they leave free there would otherwise stay resident. The sessions themselves go
   // first, so that their memory is free too.
   idle.clear();
+  unsettled.reset();
   ReleaseFreeMemory();
 }
 
@@ -168,6 +187,9 @@ void TIWApplication::Stop() {
     std::lock_guard lock(s->mutex_);
     EndSession(*s);
   }
+  // A sweep or a new visitor on another thread may hold sessions out of the table still.
+  std::unique_lock lock(table_mutex_);
+  settled_.wait(lock, [this] { return unsettled_ == 0; });
 }
 
 std::size_t TIWApplication::SessionCount() const {
@@ -252,10 +274,12 @@ THttpResponse TIWApplication::NewSession(const std::string& address) {
   std::shared_ptr<TIWSession> session(new TIWSession(NewSessionId()));
   session->client_ = ClientKey(address, options_.Ipv6PrefixLength);
   const std::string& client = session->client_;
+  std::optional<TUnsettled> unsettled;
   {
     std::lock_guard lock(table_mutex_);
     if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
     if (!Fits(client)) return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &client);
+    unsettled.emplace(*this);
   }
   std::lock_guard session_lock(session->mutex_);
   try {

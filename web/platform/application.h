@@ -120,7 +120,8 @@ class TIWApplication {
 
   // Answers one request; safe to call from any number of threads.
   THttpResponse Handle(const THttpRequest& request);
-  // Ends the expiry thread and frees every session, each form's IWAppFormDestroy running.
+  // Ends the expiry thread and frees every session, each form's IWAppFormDestroy running; returns
+  // once no session is left half made or half ended by a request or a sweep on another thread.
   void Stop();
   // Frees the sessions idle for at least the session timeout and hands the freed memory back to
   // the system; the expiry thread's work.
@@ -135,6 +136,8 @@ class TIWApplication {
   // Whether a new session of the client (its ClientKey) fits; the caller holds table_mutex_.
   bool Fits(const std::string& client) const;
   void Forget(const TIWSession& session);  // the caller holds table_mutex_
+  // Counts sessions out of the table whose form is being made or destroyed, for Stop to wait on.
+  class TUnsettled;
   THttpResponse Serve(TIWSession& session, const THttpRequest& request, bool post);
   THttpResponse Page(TIWSession& session, const std::string& alert) const;
   THttpResponse ExpiredPage() const;
@@ -151,6 +154,8 @@ class TIWApplication {
   std::map<std::string, std::shared_ptr<TIWSession>> sessions_;
   std::map<std::string, std::size_t> sessions_per_client_;  // by ClientKey
   bool stopped_ = false;
+  std::size_t unsettled_ = 0;  // under table_mutex_
+  std::condition_variable settled_;
   std::atomic<std::chrono::steady_clock::time_point> next_sweep_{};
   std::mutex expiry_mutex_;
   std::condition_variable_any expiry_wake_;
