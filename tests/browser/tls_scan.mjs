@@ -50,6 +50,8 @@ export function judge(findings) {
   const byId = new Map();
   for (const f of findings) byId.set(f.id, f);
   for (const id of requiredIds) if (!byId.has(id)) faults.push(`no finding ${id}: the scan did not run through`);
+  for (const prefix of ['cipher_x', 'clientsimulation-'])
+    if (!findings.some((f) => f.id.startsWith(prefix))) faults.push(`no finding ${prefix}*: the scan did not run through`);
 
   for (const id of ['SSLv2', 'SSLv3', 'TLS1', 'TLS1_1'])
     if (byId.has(id) && !/^not offered/.test(byId.get(id).finding)) faults.push(`${id}: ${byId.get(id).finding}`);
@@ -59,13 +61,14 @@ export function judge(findings) {
   const noClient = [];
   for (const f of findings) {
     const { id, severity, finding } = f;
+    const before = faults.length;
     // Every weak category, the obsolete CBC suites ("AVERAGE") among them, is not offered.
     if (id.startsWith('cipherlist_') && id !== 'cipherlist_STRONG' && finding !== 'not offered')
       faults.push(`${id} (weak suites): ${finding}`);
     // An offered suite: "xc02f ECDHE-RSA-AES128-GCM-SHA256 ECDH 253 AESGCM 128 TLS_ECDHE_...".
     if (/^cipher_x[0-9a-f]+$/.test(id)) {
       const m = finding.match(/^x[0-9a-f]+\s+(\S+)\s+(\S+)(?: \d+)?\s+(\S+)/);
-      if (!m || !/^E?C?DH$/.test(m[2]) || !/^(AESGCM|ChaCha20)$/.test(m[3]))
+      if (!m || !/^(ECDH|DH)$/.test(m[2]) || !/^(AESGCM|ChaCha20)$/.test(m[3]))
         faults.push(`suite offered without ECDHE/DHE and AES-GCM or ChaCha20-Poly1305: ${finding}`);
     }
     if (id.startsWith('clientsimulation-')) {
@@ -75,7 +78,8 @@ export function judge(findings) {
     }
     if (/vulnerable/i.test(finding) && !/not vulnerable/i.test(finding)) faults.push(`${id}: ${finding}`);
     if (id === 'TLS_extensions' && /session ticket/i.test(finding)) faults.push(`session tickets offered: ${finding}`);
-    if (!['OK', 'INFO', 'DEBUG'].includes(severity)) {
+    // Anything else testssl.sh rates LOW or worse, or warns of (a check it could not make).
+    if (faults.length === before && !['OK', 'INFO', 'DEBUG'].includes(severity)) {
       const expected = expectedFindings.get(id);
       if (!expected || !expected.test(finding)) faults.push(`${id} (${severity}): ${finding}`);
     }
@@ -89,9 +93,9 @@ export function scanTls(address) {
   const dir = mkdtempSync(join(tmpdir(), 'natal-tls-scan-'));
   try {
     const json = join(dir, 'findings.json');
-    // The sections above without the server's cipher order (the client chooses, as the site asks)
-    // and the HTTP headers (the nginx test checks them); no DNS, no outside OCSP or CRL queries;
-    // waits for a reply far above what loopback needs.
+    // The sections above, without the server's cipher order (the site leaves the choice to the
+    // client) and the HTTP headers (not TLS); no DNS, no OCSP or CRL queries to the outside; waits
+    // for a reply far above what loopback needs.
     const run = spawnSync(testssl, ['--quiet', '--color', '0', '--warnings', 'off', '--nodns', 'none',
                                     '-p', '-s', '-f', '-S', '-U', '-c', '-e', '--jsonfile', json, address],
                           { cwd: dir, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
@@ -102,7 +106,7 @@ export function scanTls(address) {
     } catch (e) {
       throw new Error(`testssl.sh gave no findings (${run.status}): ${e.message}\n${run.stdout}${run.stderr}`);
     }
-    return { ...judge(findings), findings, log: run.stdout };
+    return judge(findings);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
