@@ -6,6 +6,7 @@
 // nginx. Before that, the site that scripts/nginx-config writes by default is checked for its IPv4
 // and IPv6 listen lines, and the same site in front of an upstream that echoes what it receives
 // shows the forwarded headers and the body limit.
+// At the end testssl.sh scans the site's TLS (tls_scan.mjs).
 //
 //   node nginx_test.mjs --build BUILD_DIR --data DATA_DIR
 //
@@ -21,6 +22,7 @@ import { fileURLToPath } from 'node:url';
 import net from 'node:net';
 import http from 'node:http';
 import https from 'node:https';
+import { scanTls } from './tls_scan.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..');
@@ -307,6 +309,35 @@ async function checkForwarding(nginx, work, ca) {
   }
 }
 
+// The site's TLS as testssl.sh sees it, and the site with OCSP stapling as nginx reads it.
+async function checkTls(nginx, work, base) {
+  const { faults, noClient } = scanTls(new URL(base).host);
+  for (const fault of faults) console.log(`not ok - ${fault}`);
+  check(!faults.length, 'testssl.sh: no weak or CBC suite, forward secrecy for every client, nothing (potentially) ' +
+                        'vulnerable, no session tickets; the self-signed certificate\'s findings only');
+  console.log(`# clients that cannot connect: ${noClient.join(', ')}`);
+
+  // The test certificate names no OCSP responder: nginx accepts the site and says so (nginx -t
+  // binds the listen addresses too).
+  const dir = join(work, 'stapling');
+  mkdirSync(dir);
+  const certificate = join(work, 'certificate.pem');
+  const site = execFileSync(join(root, 'scripts/nginx-config'),
+                            ['--certificate', certificate, '--key', join(work, 'key.pem'), '--backend', '127.0.0.1:1',
+                             '--https-listen', `127.0.0.1:${await freePort()}`,
+                             '--http-listen', `127.0.0.1:${await freePort()}`,
+                             '--stapling', certificate, '--resolver', '127.0.0.1'], { encoding: 'utf8' });
+  writeFileSync(join(dir, 'site.conf'), site);
+  writeFileSync(join(dir, 'nginx.conf'), `pid ${join(dir, 'nginx.pid')};\nevents {}\n` +
+                                         `http { access_log off; include ${join(dir, 'site.conf')}; }\n`);
+  const t = spawnSync(nginx, ['-t', '-p', `${dir}/`, '-c', join(dir, 'nginx.conf'), '-e', join(dir, 'error.log')],
+                      { encoding: 'utf8' });
+  const plain = readFileSync(join(work, 'nginx', 'natal-server.conf'), 'utf8');
+  check(t.status === 0 && /^\s*ssl_stapling_verify on;$/m.test(site) && !/^\s*(ssl_stapling|resolver)\b/m.test(plain) &&
+        /"ssl_stapling" ignored, no OCSP responder URL/.test(t.stderr),
+        `stapling only with --stapling, and nginx reads that site (${t.status}: ${t.stderr.trim().split('\n')[0]})`);
+}
+
 async function main() {
   const build = option('--build');
   const dataDir = option('--data');
@@ -370,6 +401,8 @@ async function main() {
                                                  '--screenshot', join(build, 'browser-test-nginx.png'), '--url', base],
                               { stdio: 'inherit' });
     check(browser.status === 0, 'the browser test passes through nginx over HTTPS');
+
+    await checkTls(nginx, work, base);
 
     const code = await stop(proxy, 'SIGQUIT');
     proxy = null;
