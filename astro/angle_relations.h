@@ -28,6 +28,26 @@ bool AspectMatches(double angle, double orb, double a, double b);
 // AspectMatches with the caller's orb for the antiscia as well.
 bool AspectMatches2(double angle, double orb, double a, double b);
 
+// Whether a separation (FloatMod(360, a - b)) lies strictly within orb of angle (degrees below
+// 500) on either side of the circle: the test AspectMatches makes for a separation row.
+bool SeparationWithinOrb(double separation, double angle, double orb);
+
+// FindAspect({row}, orb, a, b) screened row by row for one pair of values, the separation
+// reduced once: MayMatch(row) is false only when FindAspect would give 0. Rows of separations
+// are decided here, the antiscia rows are left to FindAspect. For expansions that try many rows
+// on the same values.
+class TAspectScreen {
+ public:
+  TAspectScreen(double orb, double a, double b);
+  bool MayMatch(int row) const;
+
+ private:
+  enum TState : uint8_t { kNone, kAntisciaOnly, kEveryRow };  // NoValue; separation faulted; usable
+  double orb_;
+  double separation_ = 0.0;
+  TState state_ = kNone;
+};
+
 // x reduced into [0, n) (NormalizeAngle).
 double FloatMod(uint16_t n, double x);
 double FloatMod2(uint16_t n, double x);

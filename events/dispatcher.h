@@ -54,6 +54,9 @@ class TDispatch {
   const TEventDefinition& Def() const { return def_; }
   const TEvalSamples& Samples() const { return samples_; }
   const TEvalParams& Params() const { return params_; }
+  // Single events go to EvaluateSingleEvent itself, not to a stand-in: an expansion may then
+  // leave out the combinations its arm is certain not to find.
+  bool EvaluatesByArm() const { return byArm_; }
 
   // Pre-filter, evaluator and counting of one single event.
   void Test(TSingleEvent& e) {
@@ -82,6 +85,7 @@ class TDispatch {
   const TEvalParams& params_;
   TDataSeries* series_;
   TSingleEventEvaluator evaluate_;
+  bool byArm_;
   bool weighsByStrength_;
   TEvalOutputs out_;
   int hits_ = 0;

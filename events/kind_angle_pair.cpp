@@ -53,6 +53,9 @@ long double Influence(double orb, double deviation) {
   return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
 }
 
+// With longitude and latitude the conjunction and the opposition are left to the sphere test.
+bool IsSphereRow(uint8_t coordKind, uint8_t row) { return coordKind == kSphereCoordinate && (row == 1 || row == 5); }
+
 }  // namespace
 
 bool EvaluateAspectPair(TEvalState& state) {
@@ -77,10 +80,9 @@ bool EvaluateAspectPair(TEvalState& state) {
   const double tA = bothCharts ? p.T : p.D1;
   const double tB = tA + (bothCharts ? p.Step : p.CompactStep) * astro::OneDay;
 
-  // With longitude and latitude the conjunction and the opposition are left to the sphere test.
   uint8_t aspectNo = f.AspectNo;
   int sphereRow = 0;
-  if (f.V7 == kSphereCoordinate && (aspectNo == 1 || aspectNo == 5)) {
+  if (IsSphereRow(f.V7, aspectNo)) {
     sphereRow = aspectNo;
     aspectNo = 0;
   }
@@ -200,6 +202,26 @@ struct TMeanMotionSamples {
   }
 };
 
+using THarmonics = std::array<double, astro::ObjectCount>;
+
+// The harmonic values at sample 2 of the objects of a set in one family, as the arm computes
+// them for e; NoValue where missing or where they fault (the arm then finds nothing).
+THarmonics HarmonicsAtSample2(const TSingleEvent& e, const TEvalSamples& samples, const TEvalParams& params,
+                              const TObjectSet& objects, int family) {
+  const TSingleKind<2>& f = e.As<2>();
+  TEvalOutputs unused;
+  const TEvalState state{e, samples, params, nullptr, unused};
+  THarmonics values;
+  values.fill(NoValue);
+  ForObjects(objects, [&](uint8_t o) {
+    try {
+      values[o] = Harmonic(f.A9, f.V7, CoordinateValue(state, family, 2, f.V7, o));
+    } catch (const astro::TArithmeticFault&) {
+    }
+  });
+  return values;
+}
+
 }  // namespace
 
 void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
@@ -208,22 +230,40 @@ void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
   const TObjectSet a1 = def.Get(kind2::A1), a4 = def.Get(kind2::A4), aspects = def.Get(kind2::A2);
   const bool symmetric = f.Mode == f.A3 && SameCondition(f.A11, f.A44);
 
+  std::array<uint8_t, astro::AspectTable.kLast> rows{};
+  std::size_t rowCount = 0;
+  ForAspects(aspects, [&](uint8_t row) { rows[rowCount++] = row; });
+  if (rowCount == 0) return;
+
   std::unique_ptr<TMeanMotionSamples> meanMotion;
   if (f.A55 == 1)
     meanMotion = std::make_unique<TMeanMotionSamples>(d.Samples(), d.Params().Step, d.Params().CompactStep);
   const TEvalSamples& evalSamples = meanMotion ? meanMotion->Samples : d.Samples();
+
+  // Every path of the arm that can occur finds the row at sample 2 under this orb.
+  const bool screened = d.EvaluatesByArm();
+  const double orb = e.Flag == 1 ? (f.A9 == 1 ? WideAspectOrb : 120.0) : std::max(f.A6, kMinimumOrb);
+  THarmonics first{}, second{};
+  if (screened) {
+    first = HarmonicsAtSample2(e, evalSamples, d.Params(), a1, f.Mode);
+    second = HarmonicsAtSample2(e, evalSamples, d.Params(), a4, f.A3);
+  }
 
   ForObjects(a1, [&](uint8_t o1) {
     f.Obj = o1;
     ForObjects(a4, [&](uint8_t o2) {
       if (symmetric && PairInBoth(a1, a4, o1, o2) && !(o1 < o2)) return;
       f.Obj2 = o2;
-      ForAspects(aspects, [&](uint8_t row) {
-        f.AspectNo = row;
-        if (!d.PreFilter(e)) return;
-        if (!d.Condition(f.Obj, f.Mode, f.A11, f.V7) || !d.Condition(f.Obj2, f.A3, f.A44, f.V7)) return;
+      // Neither the pre-filter nor the conditions read the row.
+      f.AspectNo = rows[0];
+      if (!d.PreFilter(e)) return;
+      if (!d.Condition(f.Obj, f.Mode, f.A11, f.V7) || !d.Condition(f.Obj2, f.A3, f.A44, f.V7)) return;
+      const astro::TAspectScreen screen(orb, second[o2], first[o1]);
+      for (std::size_t i = 0; i < rowCount; ++i) {
+        f.AspectNo = rows[i];
+        if (screened && !IsSphereRow(f.V7, f.AspectNo) && !screen.MayMatch(f.AspectNo)) continue;
         d.Evaluate(e, evalSamples);
-      });
+      }
     });
   });
 }

@@ -26,6 +26,19 @@ long double Influence(double orb, double deviation) {
   return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
 }
 
+// The arm's preconditions on the event's fields.
+bool ArmApplies(const TSingleEvent& e) {
+  const TSingleKind<16>& f = e.As<16>();
+  return e.Flag <= 1 && f.PT12 != 3 && f.PT12 <= 5;
+}
+
+// PT9: 0 composite from the compact samples, object from the charts; 1 the reverse; 2 both
+// compact; 3 both charts; above 3 as 1.
+int ObjectFamily(const TSingleKind<16>& f) { return f.PT9 == 0 || f.PT9 == 3 ? 0 : 1; }
+
+// A value of the harmonic chart PT11 reduced into [0, 360); NoValue when missing.
+double HarmonicAngle(const TSingleKind<16>& f, double x) { return x == NoValue ? NoValue : AngleMod(360, f.PT11 * x); }
+
 }  // namespace
 
 bool EvaluateCompositeAspect(TEvalState& state) {
@@ -33,11 +46,9 @@ bool EvaluateCompositeAspect(TEvalState& state) {
   TSingleKind<16>& out = state.Out.Output.As<16>();
   const TEvalParams& p = state.Params;
   const uint8_t flag = state.Event.Flag;
-  if (flag > 1 || f.PT12 == 3 || f.PT12 > 5) return false;
+  if (!ArmApplies(state.Event)) return false;
 
-  // PT9: 0 composite from the compact samples, object from the charts; 1 the reverse; 2 both
-  // compact; 3 both charts; above 3 as 1.
-  const int objectFamily = f.PT9 == 0 || f.PT9 == 3 ? 0 : 1;
+  const int objectFamily = ObjectFamily(f);
   // The composite and the object in the harmonic chart at samples 1..3 (index 0 unused);
   // NoValue when a value is missing.
   std::array<double, 4> composite{NoValue, NoValue, NoValue, NoValue}, object = composite;
@@ -45,8 +56,8 @@ bool EvaluateCompositeAspect(TEvalState& state) {
     const double c = CompositePointValue(state, k);
     const double o = CoordinateValue(state, objectFamily, k, f.PT12, f.Obj);
     const auto i = static_cast<std::size_t>(k);
-    if (c != NoValue) composite[i] = AngleMod(360, f.PT11 * c);
-    if (o != NoValue) object[i] = AngleMod(360, f.PT11 * o);
+    composite[i] = HarmonicAngle(f, c);
+    object[i] = HarmonicAngle(f, o);
   }
   const auto dev = [&](int r, std::size_t k) { return astro::AspectDeviation(r, object[k], composite[k]); };
   const TObjectSet rows{f.AspectNo};
@@ -95,10 +106,34 @@ bool EvaluateCompositeAspect(TEvalState& state) {
 void TKind<16>::Expand(TDispatch& d, TSingleEvent& e) {
   auto& f = e.As<16>();
   const TObjectSet aspects = d.Def().Get(kind16::PT7);
+  // The pre-filter is all that runs besides the arm; it neither writes nor raises anything.
+  const bool screened = d.EvaluatesByArm();
+  if (screened && !ArmApplies(e)) return;
+
+  // Every path of the arm that can occur finds the row at sample 2 under this orb: the
+  // composite point at sample 2 once, each object's value there once (NoValue where missing or
+  // faulting).
+  const double orb = e.Flag == 0 ? std::max(f.PT10, kMinimumOrb) : (f.PT11 == 1 ? WideAspectOrb : 120.0);
+  TEvalOutputs unused;
+  const TEvalState state{e, d.Samples(), d.Params(), nullptr, unused};
+  const auto guarded = [](auto&& value) {
+    try {
+      return value();
+    } catch (const astro::TArithmeticFault&) {
+      return NoValue;
+    }
+  };
+  const double composite = screened ? guarded([&] { return HarmonicAngle(f, CompositePointValue(state, 2)); }) : NoValue;
+
   ForObjects(d.Def().Get(kind16::PT8), [&](uint8_t o) {
     f.Obj = o;
+    const double object =
+        screened ? guarded([&] { return HarmonicAngle(f, CoordinateValue(state, ObjectFamily(f), 2, f.PT12, o)); })
+                 : NoValue;
+    const astro::TAspectScreen screen(orb, object, composite);
     ForAspects(aspects, [&](uint8_t row) {
       f.AspectNo = row;
+      if (screened && !screen.MayMatch(row)) return;
       d.Test(e);
     });
   });

@@ -34,6 +34,21 @@ double HarmonicAngle(uint8_t h, uint8_t coordKind, double x) {
   return x == NoValue ? NoValue : AngleMod(360, HarmonicValue(h, coordKind, x));
 }
 
+// The midpoint of the values a and b in the harmonic chart h by MidpointHarmonicMode; NoValue
+// when either is missing.
+double HarmonicMidpointOf(uint8_t h, uint8_t coordKind, double a, double b) {
+  if (a == NoValue || b == NoValue) return NoValue;
+  if (astro::MidpointHarmonicMode == 0)
+    return astro::Midpoint(HarmonicAngle(h, coordKind, a), HarmonicAngle(h, coordKind, b));
+  return astro::HarmonicMidpoint(h, HarmonicAngle(1, coordKind, a), HarmonicAngle(1, coordKind, b));
+}
+
+// The arm's preconditions on the event's fields.
+bool ArmApplies(const TSingleEvent& e) {
+  const TSingleKind<3>& f = e.As<3>();
+  return e.Flag <= 1 && f.Mode <= 1 && f.M4 <= 1 && (f.M7 == 0 || f.M7 == 1 || f.M7 == 2 || f.M7 == 5);
+}
+
 }  // namespace
 
 bool EvaluateMidpointAspect(TEvalState& state) {
@@ -41,8 +56,7 @@ bool EvaluateMidpointAspect(TEvalState& state) {
   TSingleKind<3>& out = state.Out.Output.As<3>();
   const TEvalParams& p = state.Params;
   const uint8_t flag = state.Event.Flag;
-  if (flag > 1 || f.Mode > 1 || f.M4 > 1) return false;
-  if (f.M7 != 0 && f.M7 != 1 && f.M7 != 2 && f.M7 != 5) return false;
+  if (!ArmApplies(state.Event)) return false;
 
   // Chart-sample values beside compact-sample ones stay at ChartAt while a second date exists.
   const bool pairFrozen = f.Mode == 0 && f.M4 != 0 && p.NoCompact == 0;
@@ -54,11 +68,7 @@ bool EvaluateMidpointAspect(TEvalState& state) {
   TSampleValues third{NoValue, NoValue, NoValue, NoValue}, mid{NoValue, NoValue, NoValue, NoValue};
   for (std::size_t k = 1; k <= 3; ++k) {
     third[k] = HarmonicAngle(f.M8, f.M7, c[k]);
-    if (a[k] == NoValue || b[k] == NoValue) continue;
-    if (astro::MidpointHarmonicMode == 0)
-      mid[k] = astro::Midpoint(HarmonicAngle(f.M8, f.M7, a[k]), HarmonicAngle(f.M8, f.M7, b[k]));
-    else
-      mid[k] = astro::HarmonicMidpoint(f.M8, HarmonicAngle(1, f.M7, a[k]), HarmonicAngle(1, f.M7, b[k]));
+    mid[k] = HarmonicMidpointOf(f.M8, f.M7, a[k], b[k]);
   }
   const TObjectSet rows{f.AspectNo};
   // A conjunction of the third object with a midpoint object of the same family is no event.
@@ -106,16 +116,50 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   const TEventDefinition& def = d.Def();
   const TObjectSet m1 = def.Get(kind3::M1), m2 = def.Get(kind3::M2), m5 = def.Get(kind3::M5);
   const TObjectSet aspects = def.Get(kind3::M3);
+  // The pre-filter is all that runs besides the arm; it neither writes nor raises anything.
+  const bool screened = d.EvaluatesByArm();
+  if (screened && !ArmApplies(e)) return;
+
+  // Every path of the arm that can occur finds the row at sample 2 under this orb: the values
+  // at sample 2 of each object, the midpoint once per pair (NoValue where missing or faulting).
+  const double orb = e.Flag == 0 ? f.M6 : (f.M8 == 1 ? WideAspectOrb : 120.0);
+  TEvalOutputs unused;
+  const TEvalState state{e, d.Samples(), d.Params(), nullptr, unused};
+  const auto atSample2 = [&](const TObjectSet& objects, int family, auto&& value) {
+    std::array<double, astro::ObjectCount> values;
+    values.fill(NoValue);
+    if (screened)
+      ForObjects(objects, [&](uint8_t o) {
+        try {
+          values[o] = value(CoordinateValue(state, family, 2, f.M7, o));
+        } catch (const astro::TArithmeticFault&) {
+        }
+      });
+    return values;
+  };
+  const auto plain = [](double x) { return x; };
+  const auto first = atSample2(m1, f.Mode, plain), second = atSample2(m2, f.Mode, plain);
+  const auto third = atSample2(m5, f.M4, [&](double x) { return HarmonicAngle(f.M8, f.M7, x); });
+
   ForObjects(m1, [&](uint8_t o1) {
     f.Obj = o1;
     ForObjects(m2, [&](uint8_t o2) {
       if (!astro::AcceptObjectPair(o1, m1, o2, m2, 0)) return;
       f.Obj2 = o2;
+      double mid = NoValue;
+      if (screened) {
+        try {
+          mid = HarmonicMidpointOf(f.M8, f.M7, first[o1], second[o2]);
+        } catch (const astro::TArithmeticFault&) {
+        }
+      }
       ForObjects(m5, [&](uint8_t o3) {
         if (f.Mode == f.M4 && (o3 == o1 || o3 == o2)) return;
         f.Obj3 = o3;
+        const astro::TAspectScreen screen(orb, third[o3], mid);
         ForAspects(aspects, [&](uint8_t row) {
           f.AspectNo = row;
+          if (screened && !screen.MayMatch(row)) return;
           d.Test(e);
         });
       });
