@@ -121,10 +121,6 @@ bool IsDayChart(const TChartData& chart) {
 
 double FloatMod(uint16_t n, double x) { return NormalizeAngle(n, x); }
 
-bool SeparationWithinOrb(double separation, double angle, double orb) {
-  const double deviation = std::min(std::fabs(separation - angle), std::fabs(separation - 360.0 + angle));
-  return deviation < orb;
-}
 double FloatMod2(uint16_t n, double x) { return NormalizeAngle(n, x); }
 
 bool AspectMatches(double angle, double orb, double a, double b) {
@@ -159,14 +155,6 @@ TAspectScreen::TAspectScreen(double orb, double a, double b) : orb_(orb) {
     state_ = kEveryRow;
   } catch (const TArithmeticFault&) {
   }
-}
-
-bool TAspectScreen::MayMatch(int row) const {
-  if (state_ == kNone || row < 1 || row > RowsInUse() || row == kParallelRow || row == kContraParallelRow)
-    return false;
-  const double angle = AspectTable[row].Angle;
-  if (!(angle < 500.0)) return true;
-  return state_ == kEveryRow && SeparationWithinOrb(separation_, angle, orb_);
 }
 
 uint8_t DignityRuler(int table, double lon) {

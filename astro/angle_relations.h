@@ -2,10 +2,13 @@
 // Tests on chart positions: day chart, aspects of the aspect table within an orb, and the
 // rulers of a degree of the zodiac in five rulership schemes. Longitudes in ecliptic degrees.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "astro/chart_record.h"
 #include "astro/object_set.h"
+#include "astro/tables.h"
 
 namespace astro {
 
@@ -30,7 +33,9 @@ bool AspectMatches2(double angle, double orb, double a, double b);
 
 // Whether a separation (FloatMod(360, a - b)) lies strictly within orb of angle (degrees below
 // 500) on either side of the circle: the test AspectMatches makes for a separation row.
-bool SeparationWithinOrb(double separation, double angle, double orb);
+inline bool SeparationWithinOrb(double separation, double angle, double orb) {
+  return std::min(std::fabs(separation - angle), std::fabs(separation - 360.0 + angle)) < orb;
+}
 
 // FindAspect({row}, orb, a, b) screened row by row for one pair of values, the separation
 // reduced once: MayMatch(row) is false only when FindAspect would give 0. Rows of separations
@@ -39,9 +44,17 @@ bool SeparationWithinOrb(double separation, double angle, double orb);
 class TAspectScreen {
  public:
   TAspectScreen(double orb, double a, double b);
-  bool MayMatch(int row) const;
+  bool MayMatch(int row) const {
+    if (state_ == kNone || row < 1 || row > std::clamp<int>(AspectCount, 0, AspectTable.kLast) ||
+        row == kParallelRow || row == kContraParallelRow)
+      return false;
+    const double angle = AspectTable[row].Angle;
+    if (!(angle < 500.0)) return true;
+    return state_ == kEveryRow && SeparationWithinOrb(separation_, angle, orb_);
+  }
 
  private:
+  static constexpr int kParallelRow = 22, kContraParallelRow = 23;  // never reported by FindAspect
   enum TState : uint8_t { kNone, kAntisciaOnly, kEveryRow };  // NoValue; separation faulted; usable
   double orb_;
   double separation_ = 0.0;

@@ -49,6 +49,13 @@ double Harmonic(uint8_t h, uint8_t coordKind, double x) {
   return x == NoValue ? NoValue : HarmonicValue(h, coordKind, x);
 }
 
+// The values in the harmonic chart A9 at samples 1..3.
+TSampleValues Harmonics(const TSingleKind<2>& f, const TSampleValues& v) {
+  TSampleValues h{};
+  for (std::size_t k = 1; k <= 3; ++k) h[k] = Harmonic(f.A9, f.V7, v[k]);
+  return h;
+}
+
 long double Influence(double orb, double deviation) {
   return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
 }
@@ -68,11 +75,7 @@ bool EvaluateAspectPair(TEvalState& state) {
   const TSampleValues v1 = LoadValues(state, f.Mode, f.A3, f.V7, f.Obj);
   const TSampleValues v2 = LoadValues(state, f.A3, f.Mode, f.V7, f.Obj2);
   if (v1[2] == NoValue || v2[2] == NoValue) return false;
-  TSampleValues h1{}, h2{};
-  for (std::size_t k = 1; k <= 3; ++k) {
-    h1[k] = Harmonic(f.A9, f.V7, v1[k]);
-    h2[k] = Harmonic(f.A9, f.V7, v2[k]);
-  }
+  const TSampleValues h1 = Harmonics(f, v1), h2 = Harmonics(f, v2);
   // Signed deviation of the pair from the exact aspect of row r at sample k.
   const auto dev = [&](int r, std::size_t k) { return astro::AspectDeviation(r, h2[k], h1[k]); };
 
@@ -202,20 +205,22 @@ struct TMeanMotionSamples {
   }
 };
 
-using THarmonics = std::array<double, astro::ObjectCount>;
+constexpr TSampleValues kMissing{NoValue, NoValue, NoValue, NoValue};
 
-// The harmonic values at sample 2 of the objects of a set in one family, as the arm computes
-// them for e; NoValue where missing or where they fault (the arm then finds nothing).
-THarmonics HarmonicsAtSample2(const TSingleEvent& e, const TEvalSamples& samples, const TEvalParams& params,
-                              const TObjectSet& objects, int family) {
+// The arm's harmonic values at samples 1..3 of the objects of one side of e; kMissing where they
+// fault or the value at sample 2 is missing (the arm finds nothing then).
+std::array<TSampleValues, astro::ObjectCount> SideHarmonics(const TSingleEvent& e, const TEvalSamples& samples,
+                                                           const TEvalParams& params, const TObjectSet& objects,
+                                                           int family, int partnerFamily) {
   const TSingleKind<2>& f = e.As<2>();
   TEvalOutputs unused;
   const TEvalState state{e, samples, params, nullptr, unused};
-  THarmonics values;
-  values.fill(NoValue);
+  std::array<TSampleValues, astro::ObjectCount> values;
+  values.fill(kMissing);
   ForObjects(objects, [&](uint8_t o) {
     try {
-      values[o] = Harmonic(f.A9, f.V7, CoordinateValue(state, family, 2, f.V7, o));
+      const TSampleValues v = LoadValues(state, family, partnerFamily, f.V7, o);
+      if (v[2] != NoValue) values[o] = Harmonics(f, v);
     } catch (const astro::TArithmeticFault&) {
     }
   });
@@ -240,13 +245,19 @@ void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
     meanMotion = std::make_unique<TMeanMotionSamples>(d.Samples(), d.Params().Step, d.Params().CompactStep);
   const TEvalSamples& evalSamples = meanMotion ? meanMotion->Samples : d.Samples();
 
-  // Every path of the arm that can occur finds the row at sample 2 under this orb.
+  // The arm's values, once per object. Outside the sphere test every occurrence has the row at
+  // samples 1 and 2 within the orb (at least the minimum orb; within orb), or at samples 2 and 3
+  // within the wide orb with the deviation changing sign (exact).
   const bool screened = d.EvaluatesByArm();
-  const double orb = e.Flag == 1 ? (f.A9 == 1 ? WideAspectOrb : 120.0) : std::max(f.A6, kMinimumOrb);
-  THarmonics first{}, second{};
+  const bool exactness = e.Flag == 1;
+  const double orb = exactness ? (f.A9 == 1 ? WideAspectOrb : 120.0) : std::max(f.A6, kMinimumOrb);
+  const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
+  std::array<TSampleValues, astro::ObjectCount> first, second;
+  first.fill(kMissing);
+  second.fill(kMissing);
   if (screened) {
-    first = HarmonicsAtSample2(e, evalSamples, d.Params(), a1, f.Mode);
-    second = HarmonicsAtSample2(e, evalSamples, d.Params(), a4, f.A3);
+    first = SideHarmonics(e, evalSamples, d.Params(), a1, f.Mode, f.A3);
+    second = SideHarmonics(e, evalSamples, d.Params(), a4, f.A3, f.Mode);
   }
 
   ForObjects(a1, [&](uint8_t o1) {
@@ -258,10 +269,16 @@ void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
       f.AspectNo = rows[0];
       if (!d.PreFilter(e)) return;
       if (!d.Condition(f.Obj, f.Mode, f.A11, f.V7) || !d.Condition(f.Obj2, f.A3, f.A44, f.V7)) return;
-      const astro::TAspectScreen screen(orb, second[o2], first[o1]);
+      const TSampleValues& h1 = first[o1];
+      const TSampleValues& h2 = second[o2];
+      const astro::TAspectScreen atK1(orb, h2[k1], h1[k1]), atK2(orb, h2[k2], h1[k2]);
       for (std::size_t i = 0; i < rowCount; ++i) {
-        f.AspectNo = rows[i];
-        if (screened && !IsSphereRow(f.V7, f.AspectNo) && !screen.MayMatch(f.AspectNo)) continue;
+        const uint8_t row = rows[i];
+        f.AspectNo = row;
+        if (screened && !IsSphereRow(f.V7, row) &&
+            !(atK1.MayMatch(row) && atK2.MayMatch(row) &&
+              (!exactness || DeviationChangesSign(row, h2[2], h1[2], h2[3], h1[3]))))
+          continue;
         d.Evaluate(e, evalSamples);
       }
     });

@@ -39,6 +39,26 @@ int ObjectFamily(const TSingleKind<16>& f) { return f.PT9 == 0 || f.PT9 == 3 ? 0
 // A value of the harmonic chart PT11 reduced into [0, 360); NoValue when missing.
 double HarmonicAngle(const TSingleKind<16>& f, double x) { return x == NoValue ? NoValue : AngleMod(360, f.PT11 * x); }
 
+// Values at samples 1..3 (index 0 unused).
+using TSampleValues = std::array<double, 4>;
+constexpr TSampleValues kMissing{NoValue, NoValue, NoValue, NoValue};
+
+// The composite point in the harmonic chart at samples 1..3.
+TSampleValues CompositeValues(const TEvalState& state) {
+  TSampleValues v = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k) v[k] = HarmonicAngle(state.Event.As<16>(), CompositePointValue(state, static_cast<int>(k)));
+  return v;
+}
+
+// Object obj in the harmonic chart at samples 1..3.
+TSampleValues ObjectValues(const TEvalState& state, int obj) {
+  const TSingleKind<16>& f = state.Event.As<16>();
+  TSampleValues v = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k)
+    v[k] = HarmonicAngle(f, CoordinateValue(state, ObjectFamily(f), static_cast<int>(k), f.PT12, obj));
+  return v;
+}
+
 }  // namespace
 
 bool EvaluateCompositeAspect(TEvalState& state) {
@@ -48,17 +68,9 @@ bool EvaluateCompositeAspect(TEvalState& state) {
   const uint8_t flag = state.Event.Flag;
   if (!ArmApplies(state.Event)) return false;
 
-  const int objectFamily = ObjectFamily(f);
-  // The composite and the object in the harmonic chart at samples 1..3 (index 0 unused);
-  // NoValue when a value is missing.
-  std::array<double, 4> composite{NoValue, NoValue, NoValue, NoValue}, object = composite;
-  for (int k = 1; k <= 3; ++k) {
-    const double c = CompositePointValue(state, k);
-    const double o = CoordinateValue(state, objectFamily, k, f.PT12, f.Obj);
-    const auto i = static_cast<std::size_t>(k);
-    composite[i] = HarmonicAngle(f, c);
-    object[i] = HarmonicAngle(f, o);
-  }
+  // The composite and the object in the harmonic chart; NoValue when a value is missing.
+  const TSampleValues composite = CompositeValues(state);
+  const TSampleValues object = ObjectValues(state, f.Obj);
   const auto dev = [&](int r, std::size_t k) { return astro::AspectDeviation(r, object[k], composite[k]); };
   const TObjectSet rows{f.AspectNo};
   const auto sameRow = [&](double orb, std::size_t k1, std::size_t k2, uint8_t& r1, uint8_t& r2) {
@@ -110,30 +122,33 @@ void TKind<16>::Expand(TDispatch& d, TSingleEvent& e) {
   const bool screened = d.EvaluatesByArm();
   if (screened && !ArmApplies(e)) return;
 
-  // Every path of the arm that can occur finds the row at sample 2 under this orb: the
-  // composite point at sample 2 once, each object's value there once (NoValue where missing or
-  // faulting).
-  const double orb = e.Flag == 0 ? std::max(f.PT10, kMinimumOrb) : (f.PT11 == 1 ? WideAspectOrb : 120.0);
+  // The arm's values: the composite point once, each object once (kMissing where they fault,
+  // when the arm finds nothing either). Every occurrence has the row at samples 1 and 2 within
+  // the orb (at least the minimum orb; within orb), or at samples 2 and 3 within the wide orb
+  // with the deviation changing sign (exact).
+  const bool exactness = e.Flag == 1;
+  const double orb = exactness ? (f.PT11 == 1 ? WideAspectOrb : 120.0) : std::max(f.PT10, kMinimumOrb);
+  const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
   TEvalOutputs unused;
   const TEvalState state{e, d.Samples(), d.Params(), nullptr, unused};
-  const auto guarded = [](auto&& value) {
+  const auto guarded = [](auto&& compute) {
     try {
-      return value();
+      return compute();
     } catch (const astro::TArithmeticFault&) {
-      return NoValue;
+      return kMissing;
     }
   };
-  const double composite = screened ? guarded([&] { return HarmonicAngle(f, CompositePointValue(state, 2)); }) : NoValue;
+  const TSampleValues composite = screened ? guarded([&] { return CompositeValues(state); }) : kMissing;
 
   ForObjects(d.Def().Get(kind16::PT8), [&](uint8_t o) {
     f.Obj = o;
-    const double object =
-        screened ? guarded([&] { return HarmonicAngle(f, CoordinateValue(state, ObjectFamily(f), 2, f.PT12, o)); })
-                 : NoValue;
-    const astro::TAspectScreen screen(orb, object, composite);
+    const TSampleValues object = screened ? guarded([&] { return ObjectValues(state, o); }) : kMissing;
+    const astro::TAspectScreen atK1(orb, object[k1], composite[k1]), atK2(orb, object[k2], composite[k2]);
     ForAspects(aspects, [&](uint8_t row) {
       f.AspectNo = row;
-      if (screened && !screen.MayMatch(row)) return;
+      if (screened && !(atK1.MayMatch(row) && atK2.MayMatch(row) &&
+                        (!exactness || DeviationChangesSign(row, object[2], composite[2], object[3], composite[3]))))
+        return;
       d.Test(e);
     });
   });
