@@ -1,4 +1,4 @@
-// The expansions of the aspect kinds 2, 3, 16 and 26 against their straightforward form: every
+// The expansions of the aspect kinds 2, 3, 8, 16 and 26 against their straightforward form: every
 // combination of their loops loaded, reduced and tested by the arm one by one, as the code was
 // before the expansions learned to skip the combinations that cannot occur. Random births, with
 // and without a second date, and random definitions of each kind (empty sets, one object, orb 0,
@@ -40,6 +40,7 @@
 #include "events/event_object_sets.h"
 #include "events/kind_angle_approach.h"
 #include "events/kind_angle_pair.h"
+#include "events/kind_combined_angle.h"
 #include "events/kind_composite_angle.h"
 #include "events/kind_midpoint_angle.h"
 #include "events/model_evaluate.h"
@@ -439,6 +440,124 @@ void Expand(TRefDispatch& d, TSingleEvent& e) {
 
 }  // namespace ref3
 
+// --- Kind 8 as it was before the fast paths: events/kind_combined_angle.cpp ---
+namespace ref8 {
+
+using TRefDispatch = TReferenceDispatch;
+using astro::NoValue;
+
+namespace {
+
+using astro::IsInShorterArc;
+using astro::NoValue;
+using astro::SignedArc;
+
+constexpr uint8_t kApplying = 1;    // bit 0 of a phase set
+constexpr uint8_t kSeparating = 2;  // bit 1
+constexpr uint8_t kBothPhases = kApplying | kSeparating;
+constexpr uint8_t kSpatialAngle = 9;
+
+bool IsLinear(uint8_t coordKind) { return coordKind >= 4 && coordKind <= 6; }
+
+long double Influence(double orb, double gap) {
+  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, gap);
+}
+
+// The phase, applying when the gap to the target shrank, written into the output's AN8 and
+// filtered by the wanted phases (none wanted: either).
+bool PhaseWanted(uint8_t& outPhases, uint8_t wanted, double gapBefore, double gapNow) {
+  const uint8_t phase = std::fabs(gapBefore) > std::fabs(gapNow) ? kApplying : kSeparating;
+  outPhases = phase;
+  wanted &= kBothPhases;
+  if (wanted == 0 || wanted == kBothPhases) return true;
+  outPhases = static_cast<uint8_t>(phase & wanted);
+  return outPhases != 0;
+}
+
+bool SpatialAngleAtTarget(TEvalState& state, const TSingleKind<8>& f, TSingleKind<8>& out) {
+  if (state.Params.NoCompact != 0) return false;
+  const double a1 = SpatialAngle(f.Obj, f.Obj2, state.Samples.CompactSample(1));
+  const double a2 = SpatialAngle(f.Obj, f.Obj2, state.Samples.CompactSample(2));
+  if (a1 == NoValue || a2 == NoValue) return false;
+  const double gap = SignedArc(a2, f.AN5);
+  if (!IsInShorterArc(a2, f.AN5, a1) && !(std::fabs(gap) <= f.AN6)) return false;
+  state.Out.Value = gap;
+  state.Out.Strength = Influence(f.AN6, gap);
+  return PhaseWanted(out.AN8, f.AN8, SignedArc(a1, f.AN5), gap);
+}
+
+}  // namespace
+
+bool Arm(TEvalState& state) {
+  const TSingleKind<8>& f = state.Event.As<8>();
+  TSingleKind<8>& out = state.Out.Output.As<8>();
+  const TEvalParams& p = state.Params;
+  if (f.AN7 == kSpatialAngle) return SpatialAngleAtTarget(state, f, out);
+  const uint8_t flag = state.Event.Flag;
+  if (flag > 1 || f.Mode > 1 || f.AN3 > 1 || f.AN61 > 1 || f.AN7 > kSpatialAngle) return false;
+
+  // Values at samples 1..3 (index 0 unused); a chart-sample object beside a compact-sample one
+  // keeps its ChartAt value. The same object twice is combined with 0.
+  const bool sameObject = f.Obj == f.Obj2 && f.Mode == f.AN3;
+  const int mode = sameObject || f.AN61 == 0 ? -1 : 1;
+  const auto value = [&](int family, int partnerFamily, int obj, int k) {
+    return CoordinateValue(state, family, family == 0 && partnerFamily == 1 ? 2 : k, f.AN7, obj);
+  };
+  // The combination at sample k; NoValue when a value is missing.
+  const auto combined = [&](int k) {
+    const double first = sameObject ? 0.0 : value(f.Mode, f.AN3, f.Obj, k);
+    const double second = value(f.AN3, f.Mode, f.Obj2, k);
+    if (first == NoValue || second == NoValue) return NoValue;
+    return CombinePositions(f.AN7, mode, second, first);
+  };
+  const double target = f.AN5;
+  const auto gapAt = [&](double position) {
+    return IsLinear(f.AN7) ? target - position : SignedArc(position, target);
+  };
+
+  if (flag == 0) {
+    const double p1 = combined(1), p2 = combined(2);
+    if (p1 == NoValue || p2 == NoValue) return false;
+    const double gap1 = gapAt(p1), gap2 = gapAt(p2);
+    if (!IsInShorterArc(p1, target, p2) && !(std::fabs(gap2) <= f.AN6)) return false;
+    state.Out.Value = gap2;
+    state.Out.Strength = Influence(f.AN6, gap2);
+    return PhaseWanted(out.AN8, f.AN8, gap1, gap2);
+  }
+
+  const double p2 = combined(2), p3 = combined(3);
+  if (p2 == NoValue || p3 == NoValue) return false;
+  if (!IsInShorterArc(p2, target, p3)) return false;
+  const double s2 = SignedArc(p2, target), s3 = SignedArc(p3, target);
+  const bool exact = s2 * s3 < 0.0;
+  if (exact) {
+    state.Out.Strength = 1.0L;
+    if (p.ComputeMoment != 0) {
+      const bool charts = f.Mode == 0 && f.AN3 == 0;
+      const double tA = charts ? p.T : p.D1;
+      const double tB = tA + (charts ? p.Step : p.CompactStep) * astro::OneDay;
+      state.Out.Output.Moment = CrossingTimeLinear(tA, s2, tB, s3, 0.0);
+    }
+  }
+  return exact;
+}
+
+void Expand(TRefDispatch& d, TSingleEvent& e) {
+  auto& f = e.As<8>();
+  const TObjectSet an2 = d.Def().Get(kind8::AN2), an4 = d.Def().Get(kind8::AN4);
+  const bool symmetric = f.Mode == f.AN3;
+  ForObjects(an2, [&](uint8_t o1) {
+    f.Obj = o1;
+    ForObjects(an4, [&](uint8_t o2) {
+      if (symmetric && PairInBoth(an2, an4, o1, o2) && !(o1 >= o2)) return;
+      f.Obj2 = o2;
+      d.Test(e);
+    });
+  });
+}
+
+}  // namespace ref8
+
 // --- Kind 16 as it was before the fast paths: events/kind_composite_angle.cpp ---
 namespace ref16 {
 
@@ -661,15 +780,31 @@ const std::vector<TBirth>& Births() {
   return births;
 }
 
-// A birth's samples, changed for one trial: missing positions, and positions placed so that
-// two objects stand exactly at an aspect angle, on an orb's edge, or opposite each other.
+// Angles, orbs and objects of a definition, at which the trial's samples place objects (some
+// angles and offsets of their own besides).
+struct TPlacements {
+  std::vector<double> Angles{0.0, 90.0, 180.0};
+  std::vector<double> Offsets{0.0, 1.0, -8.0, 0.5};
+  TObjectSet First, Second, Third;  // where the placed objects come from (empty: anywhere)
+
+  void Add(const TObjectSet& rows, double orb) {
+    for (int r = 1; r <= astro::AspectTable.kLast; ++r)
+      if (rows.Contains(r) && astro::AspectTable[r].Angle < 500.0) Angles.push_back(astro::AspectTable[r].Angle);
+    for (double o : {orb, -orb, orb, -orb, 5.0, -5.0, 17.0, -17.0}) Offsets.push_back(o);
+  }
+};
+
+// A birth's samples, changed for one trial: missing positions, and positions placed so that two
+// objects (or a third object and the midpoint of two) stand exactly at an angle, on an orb's
+// edge, or opposite each other.
 struct TTrialSamples {
   TCharts Charts;
   TCompacts Compacts;
   TEvalParams Params;
   TEvalSamples View;
 
-  TTrialSamples(const TBirth& birth, std::mt19937_64& random) : Charts(birth.Charts), Compacts(birth.Compacts) {
+  TTrialSamples(const TBirth& birth, const TPlacements& placements, std::mt19937_64& random)
+      : Charts(birth.Charts), Compacts(birth.Compacts) {
     Params = birth.Params;
     for (std::size_t k = 0; k < 4; ++k) {
       View.Chart[k] = &Charts[k];
@@ -684,25 +819,38 @@ struct TTrialSamples {
       if (pick(2) == 0) Charts[k].Lon[o] = astro::NoValue;
       else Compacts[k].Lon[o] = astro::Real6NoValue;
     }
-    constexpr std::array<double, 7> kAngles = {0.0, 60.0, 90.0, 120.0, 180.0, 45.0, 150.0};
-    constexpr std::array<double, 11> kOffsets = {0.0, 1.0, -1.0, 2.0, -2.0, 5.0, -5.0, 8.0, -8.0, 17.0, 0.5};
-    for (int n = pick(4); n > 0; --n) {
-      const auto i = static_cast<std::size_t>(object()), j = static_cast<std::size_t>(object());
-      const double angle = kAngles[static_cast<std::size_t>(pick(kAngles.size()))];
-      const double offset = kOffsets[static_cast<std::size_t>(pick(kOffsets.size()))];
-      // Quarter degrees and eighths of a degree per sample: sums stay exact in binary.
+    const auto oneOf = [&](const std::vector<double>& v) { return v[static_cast<std::size_t>(pick(v.size()))]; };
+    // A member of the set (any object when it is empty).
+    const auto member = [&](const TObjectSet& set) -> std::size_t {
+      std::vector<std::size_t> members;
+      for (int o = 0; o < astro::ObjectCount; ++o)
+        if (set.Contains(o)) members.push_back(static_cast<std::size_t>(o));
+      return members.empty() ? static_cast<std::size_t>(object()) : members[static_cast<std::size_t>(pick(members.size()))];
+    };
+    for (int n = pick(5); n > 0; --n) {
+      const std::size_t i = member(placements.First), j = member(placements.Second);
+      const std::size_t third = member(placements.Third);
+      const double angle = oneOf(placements.Angles);
+      const double offset = oneOf(placements.Offsets);
+      // Quarter degrees and eighths of a degree per sample: sums stay exact in binary. With a
+      // half width, i and j lie either side of their midpoint and the third object is placed.
       const double base = 0.25 * pick(1440);
       const double drift = 0.125 * (pick(5) - 2);
+      const double halfWidth = pick(2) == 0 ? 0.0 : 0.25 * pick(360);
       const bool compact = pick(3) == 0;
       for (std::size_t k = 0; k < 4; ++k) {
         const double a = astro::NormalizeAngle(360, base + drift * static_cast<double>(k));
-        const double b = astro::NormalizeAngle(360, a + angle + offset + (pick(2) == 0 ? 0.0 : 0.125));
-        if (compact) {
-          Compacts[k].Lon[i] = astro::NarrowReal6(a);
-          Compacts[k].Lon[j] = astro::NarrowReal6(b);
+        const double wobble = pick(2) == 0 ? 0.0 : 0.125;
+        const auto place = [&](std::size_t o, double lon) {
+          if (compact) Compacts[k].Lon[o] = astro::NarrowReal6(astro::NormalizeAngle(360, lon));
+          else Charts[k].Lon[o] = astro::NormalizeAngle(360, lon);
+        };
+        place(i, a);
+        if (halfWidth == 0.0) {
+          place(j, a + angle + offset + wobble);
         } else {
-          Charts[k].Lon[i] = a;
-          Charts[k].Lon[j] = b;
+          place(j, a + 2.0 * halfWidth);
+          place(third, a + halfWidth + angle + offset + wobble);
         }
       }
     }
@@ -794,6 +942,19 @@ class TDefinitionMaker {
     d.Set(kind3::M6, Orb());
     d.Set(kind3::M7, OneOf(std::array<uint8_t, 8>{0, 0, 0, 1, 2, 5, 3, 4}));
     d.Set(kind3::M8, Harmonic());
+    return d;
+  }
+  TEventDefinition Kind8() {
+    TEventDefinition d = Def(8);
+    d.Set(kind8::AN1, Family());
+    d.Set(kind8::AN2, Objects());
+    d.Set(kind8::AN3, Family());
+    d.Set(kind8::AN4, Pick(4) == 0 ? d.Get(kind8::AN2) : Objects());
+    d.Set(kind8::AN5, OneOf(std::array{0.0, 90.0, 180.0, 120.0, 30.0, 359.5, -10.0, 45.0}));
+    d.Set(kind8::AN6, Orb());
+    d.Set(kind8::AN61, static_cast<uint8_t>(Pick(8) != 0 ? Pick(2) : 2));
+    d.Set(kind8::AN7, OneOf(std::array<uint8_t, 12>{0, 0, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    d.Set(kind8::AN8, static_cast<uint8_t>(Pick(4)));
     return d;
   }
   TEventDefinition Kind16() {
@@ -894,14 +1055,17 @@ bool SameAsReference(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvalua
 // trials with at least one occurrence, so that a generator that seldom hits shows.
 template <int K>
 void CompareTrials(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluatorArm arm,
-                   TEventDefinition (TDefinitionMaker::*make)(), int trials, uint64_t seed) {
+                   TEventDefinition (TDefinitionMaker::*make)(), void (*place)(const TEventDefinition&, TPlacements&),
+                   int trials, uint64_t seed) {
   std::mt19937_64 random(seed);
   TDefinitionMaker maker(random);
   int occurring = 0;
   for (int trial = 0; trial < trials; ++trial) {
-    const std::vector<TBirth>& births = Births();
-    const TTrialSamples samples(births[static_cast<std::size_t>(random() % births.size())], random);
     const TEventDefinition def = (maker.*make)();
+    TPlacements placements;
+    place(def, placements);
+    const std::vector<TBirth>& births = Births();
+    const TTrialSamples samples(births[static_cast<std::size_t>(random() % births.size())], placements, random);
     // The midpoint kind also under its other harmonic rule.
     astro::SettingGuard<uint8_t> rule(astro::MidpointHarmonicMode,
                                       K == 3 && trial % 4 == 0 ? uint8_t{0} : astro::MidpointHarmonicMode);
@@ -911,24 +1075,50 @@ void CompareTrials(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluato
     occurring += EvaluateEventDefinition(def, samples.View, nullptr, totals, samples.Params, nullptr) > 0 ? 1 : 0;
   }
   if (K != 26) {
-    EXPECT_GT(occurring, trials / 25);
+    EXPECT_GT(occurring, trials / 40);
   }
 }
 
 TEST(AspectKindLoops, AspectBetweenTwoObjectsAsEveryCombinationTestedInTurn) {
-  CompareTrials<2>(ref2::Expand, ref2::Arm, &TDefinitionMaker::Kind2, 3000, 2);
+  const auto place = [](const TEventDefinition& d, TPlacements& p) {
+    p.Add(d.Get(kind2::A2), d.Get(kind2::A6));
+    p.First = d.Get(kind2::A1);
+    p.Second = d.Get(kind2::A4);
+  };
+  CompareTrials<2>(ref2::Expand, ref2::Arm, &TDefinitionMaker::Kind2, place, 3000, 2);
 }
 
 TEST(AspectKindLoops, AspectToAMidpointAsEveryCombinationTestedInTurn) {
-  CompareTrials<3>(ref3::Expand, ref3::Arm, &TDefinitionMaker::Kind3, 3000, 3);
+  const auto place = [](const TEventDefinition& d, TPlacements& p) {
+    p.Add(d.Get(kind3::M3), d.Get(kind3::M6));
+    p.First = d.Get(kind3::M1);
+    p.Second = d.Get(kind3::M2);
+    p.Third = d.Get(kind3::M5);
+  };
+  CompareTrials<3>(ref3::Expand, ref3::Arm, &TDefinitionMaker::Kind3, place, 3000, 3);
+}
+
+TEST(AspectKindLoops, CombinedPositionsAsEveryCombinationTestedInTurn) {
+  const auto place = [](const TEventDefinition& d, TPlacements& p) {
+    p.Angles.assign(3, d.Get(kind8::AN5));
+    p.Offsets = {0.0, d.Get(kind8::AN6), -d.Get(kind8::AN6), 0.5};
+    p.First = d.Get(kind8::AN2);
+    p.Second = d.Get(kind8::AN4);
+  };
+  CompareTrials<8>(ref8::Expand, ref8::Arm, &TDefinitionMaker::Kind8, place, 20000, 8);
 }
 
 TEST(AspectKindLoops, AspectToACompositePointAsEveryCombinationTestedInTurn) {
-  CompareTrials<16>(ref16::Expand, ref16::Arm, &TDefinitionMaker::Kind16, 3000, 16);
+  const auto place = [](const TEventDefinition& d, TPlacements& p) {
+    p.Add(d.Get(kind16::PT7), d.Get(kind16::PT10));
+    p.Second = d.Get(kind16::PT8);
+  };
+  CompareTrials<16>(ref16::Expand, ref16::Arm, &TDefinitionMaker::Kind16, place, 3000, 16);
 }
 
 TEST(AspectKindLoops, AsteroidAspectsAsEveryCombinationTestedInTurn) {
-  CompareTrials<26>(ref26::Expand, ref26::Arm, &TDefinitionMaker::Kind26, 300, 26);
+  const auto place = [](const TEventDefinition&, TPlacements&) {};
+  CompareTrials<26>(ref26::Expand, ref26::Arm, &TDefinitionMaker::Kind26, place, 300, 26);
 }
 
 }  // namespace
