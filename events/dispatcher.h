@@ -2,7 +2,9 @@
 // The event dispatcher: expands one event definition into its single events, one per
 // combination of its sets, skips those the pre-filter refuses, asks the evaluator about the
 // others and counts the occurrences. The expansion of each kind is its entry's (kind_entry.h);
-// kind 28 and kinds above 42 never occur.
+// kind 28 and kinds above 42 never occur. The aspect kinds' expansions (2, 3, 8, 16, 26) load
+// the values their arm compares once per object and pair and leave out the combinations the
+// arm is certain not to find, when the evaluator is EvaluateSingleEvent itself.
 
 #include <algorithm>
 #include <bit>

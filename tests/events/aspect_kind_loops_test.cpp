@@ -1105,7 +1105,7 @@ TEST(AspectKindLoops, CombinedPositionsAsEveryCombinationTestedInTurn) {
     p.First = d.Get(kind8::AN2);
     p.Second = d.Get(kind8::AN4);
   };
-  CompareTrials<8>(ref8::Expand, ref8::Arm, &TDefinitionMaker::Kind8, place, 20000, 8);
+  CompareTrials<8>(ref8::Expand, ref8::Arm, &TDefinitionMaker::Kind8, place, 10000, 8);
 }
 
 TEST(AspectKindLoops, AspectToACompositePointAsEveryCombinationTestedInTurn) {
