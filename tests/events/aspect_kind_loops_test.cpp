@@ -1025,10 +1025,10 @@ int ReferenceRun(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluatorA
   return d.Hits();
 }
 
-// Runs one definition both ways on one trial's samples; true when they agree (failures name
-// what differs).
+// Runs one definition both ways on one trial's samples: the number of occurrences when they
+// agree, -1 when they do not (failures name what differs).
 template <int K>
-bool SameAsReference(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluatorArm arm,
+int SameAsReference(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluatorArm arm,
                      const TEventDefinition& def, const TTrialSamples& s) {
   TSingleEventsList fast, reference;
   TDefinitionTotals fastTotals, referenceTotals;
@@ -1048,7 +1048,7 @@ bool SameAsReference(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvalua
     expect(SameSingleEvent(fast.Items(i), reference.Items(i)), "stored event's fields");
     expect(SameBits(fast.Items(i).Moment, reference.Items(i).Moment), "stored event's moment");
   }
-  return same;
+  return same ? fastHits : -1;
 }
 
 // Trials of one kind over the births; each failure names its trial. occurring counts the
@@ -1070,9 +1070,9 @@ void CompareTrials(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluato
     astro::SettingGuard<uint8_t> rule(astro::MidpointHarmonicMode,
                                       K == 3 && trial % 4 == 0 ? uint8_t{0} : astro::MidpointHarmonicMode);
     SCOPED_TRACE("trial " + std::to_string(trial));
-    if (!SameAsReference<K>(expand, arm, def, samples)) return;
-    TDefinitionTotals totals;
-    occurring += EvaluateEventDefinition(def, samples.View, nullptr, totals, samples.Params, nullptr) > 0 ? 1 : 0;
+    const int hits = SameAsReference<K>(expand, arm, def, samples);
+    if (hits < 0) return;
+    occurring += hits > 0 ? 1 : 0;
   }
   if (K != 26) {
     EXPECT_GT(occurring, trials / 40);
