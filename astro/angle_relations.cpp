@@ -22,9 +22,7 @@ constexpr int kContraParallelRow = 23;
 
 // Separation a - b within orb of angle (degrees below 500), strictly.
 bool SeparationMatches(double angle, double orb, double a, double b) {
-  const double d = FloatMod(360, a - b);
-  const double deviation = std::min(std::fabs(d - angle), std::fabs(d - 360.0 + angle));
-  return deviation < orb;
+  return SeparationWithinOrb(FloatMod(360, a - b), angle, orb);
 }
 
 bool Matches(double angle, double orb, double antisciaOrb, double a, double b) {
@@ -122,6 +120,7 @@ bool IsDayChart(const TChartData& chart) {
 }
 
 double FloatMod(uint16_t n, double x) { return NormalizeAngle(n, x); }
+
 double FloatMod2(uint16_t n, double x) { return NormalizeAngle(n, x); }
 
 bool AspectMatches(double angle, double orb, double a, double b) {
@@ -146,6 +145,16 @@ uint8_t FindAspect(const TObjectSet& enabled, double orb, double a, double b) {
     if (AspectMatches2(AspectTable[row].Angle, orb, a, b)) return static_cast<uint8_t>(row);
   }
   return 0;
+}
+
+TAspectScreen::TAspectScreen(double orb, double a, double b) : orb_(orb) {
+  if (a == NoValue || b == NoValue) return;
+  state_ = kAntisciaOnly;
+  try {
+    separation_ = FloatMod(360, a - b);
+    state_ = kEveryRow;
+  } catch (const TArithmeticFault&) {
+  }
 }
 
 uint8_t DignityRuler(int table, double lon) {

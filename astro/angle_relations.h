@@ -2,10 +2,13 @@
 // Tests on chart positions: day chart, aspects of the aspect table within an orb, and the
 // rulers of a degree of the zodiac in five rulership schemes. Longitudes in ecliptic degrees.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "astro/chart_record.h"
 #include "astro/object_set.h"
+#include "astro/tables.h"
 
 namespace astro {
 
@@ -27,6 +30,36 @@ uint8_t FindAspect(const TObjectSet& enabled, double orb, double a, double b);
 bool AspectMatches(double angle, double orb, double a, double b);
 // AspectMatches with the caller's orb for the antiscia as well.
 bool AspectMatches2(double angle, double orb, double a, double b);
+
+// Whether a separation (FloatMod(360, a - b)) lies strictly within orb of angle (degrees below
+// 500) on either side of the circle: the test AspectMatches makes for a separation row.
+inline bool SeparationWithinOrb(double separation, double angle, double orb) {
+  return std::min(std::fabs(separation - angle), std::fabs(separation - 360.0 + angle)) < orb;
+}
+
+// FindAspect({row}, orb, a, b) screened row by row for one pair of values, the separation
+// reduced once: MayMatch(row) is false only when FindAspect would give 0. Rows of separations
+// are decided here, the antiscia rows are left to FindAspect. For expansions that try many rows
+// on the same values.
+class TAspectScreen {
+ public:
+  TAspectScreen(double orb, double a, double b);
+  bool MayMatch(int row) const {
+    if (state_ == kNone || row < 1 || row > std::clamp<int>(AspectCount, 0, AspectTable.kLast) ||
+        row == kParallelRow || row == kContraParallelRow)
+      return false;
+    const double angle = AspectTable[row].Angle;
+    if (!(angle < 500.0)) return true;
+    return state_ == kEveryRow && SeparationWithinOrb(separation_, angle, orb_);
+  }
+
+ private:
+  static constexpr int kParallelRow = 22, kContraParallelRow = 23;  // never reported by FindAspect
+  enum TState : uint8_t { kNone, kAntisciaOnly, kEveryRow };  // NoValue; separation faulted; usable
+  double orb_;
+  double separation_ = 0.0;
+  TState state_ = kNone;
+};
 
 // x reduced into [0, n) (NormalizeAngle).
 double FloatMod(uint16_t n, double x);

@@ -16,6 +16,7 @@ TDispatch::TDispatch(const TEventDefinition& def, const TEvalSamples& samples, T
       params_(params),
       series_(KindEntry(def.Kind).ConsultsDataSeries ? dataSeries : nullptr),
       evaluate_(evaluate),
+      byArm_(evaluate == EvaluateSingleEvent),
       weighsByStrength_(KindEntry(def.Kind).WeighsByStrength) {}
 
 int TDispatch::Run() {

@@ -2,7 +2,9 @@
 // The event dispatcher: expands one event definition into its single events, one per
 // combination of its sets, skips those the pre-filter refuses, asks the evaluator about the
 // others and counts the occurrences. The expansion of each kind is its entry's (kind_entry.h);
-// kind 28 and kinds above 42 never occur.
+// kind 28 and kinds above 42 never occur. The aspect kinds' expansions (2, 3, 8, 16, 26) load
+// the values their arm compares once per object and pair and leave out the combinations the
+// arm is certain not to find, when the evaluator is EvaluateSingleEvent itself.
 
 #include <algorithm>
 #include <bit>
@@ -54,6 +56,9 @@ class TDispatch {
   const TEventDefinition& Def() const { return def_; }
   const TEvalSamples& Samples() const { return samples_; }
   const TEvalParams& Params() const { return params_; }
+  // Single events go to EvaluateSingleEvent itself, not to a stand-in: an expansion may then
+  // leave out the combinations its arm is certain not to find.
+  bool EvaluatesByArm() const { return byArm_; }
 
   // Pre-filter, evaluator and counting of one single event.
   void Test(TSingleEvent& e) {
@@ -82,6 +87,7 @@ class TDispatch {
   const TEvalParams& params_;
   TDataSeries* series_;
   TSingleEventEvaluator evaluate_;
+  bool byArm_;
   bool weighsByStrength_;
   TEvalOutputs out_;
   int hits_ = 0;

@@ -126,6 +126,8 @@ bool TKind<13>::PreFilter(const F& f, const TAvailability& a) {
 }
 
 void TKind<26>::Expand(TDispatch& d, TSingleEvent& e) {
+  // Without the library the arm finds nothing, and the pre-filter neither writes nor raises.
+  if (d.EvaluatesByArm() && astro::SwissLoaded == 0) return;
   auto& f = e.As<26>();
   const TIntArray70 values = d.Def().Get(kind26::ATA2);
   const TObjectSet aspects = d.Def().Get(kind26::ATA3);

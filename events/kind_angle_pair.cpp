@@ -49,9 +49,19 @@ double Harmonic(uint8_t h, uint8_t coordKind, double x) {
   return x == NoValue ? NoValue : HarmonicValue(h, coordKind, x);
 }
 
+// The values in the harmonic chart A9 at samples 1..3.
+TSampleValues Harmonics(const TSingleKind<2>& f, const TSampleValues& v) {
+  TSampleValues h{};
+  for (std::size_t k = 1; k <= 3; ++k) h[k] = Harmonic(f.A9, f.V7, v[k]);
+  return h;
+}
+
 long double Influence(double orb, double deviation) {
   return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
 }
+
+// With longitude and latitude the conjunction and the opposition are left to the sphere test.
+bool IsSphereRow(uint8_t coordKind, uint8_t row) { return coordKind == kSphereCoordinate && (row == 1 || row == 5); }
 
 }  // namespace
 
@@ -65,11 +75,7 @@ bool EvaluateAspectPair(TEvalState& state) {
   const TSampleValues v1 = LoadValues(state, f.Mode, f.A3, f.V7, f.Obj);
   const TSampleValues v2 = LoadValues(state, f.A3, f.Mode, f.V7, f.Obj2);
   if (v1[2] == NoValue || v2[2] == NoValue) return false;
-  TSampleValues h1{}, h2{};
-  for (std::size_t k = 1; k <= 3; ++k) {
-    h1[k] = Harmonic(f.A9, f.V7, v1[k]);
-    h2[k] = Harmonic(f.A9, f.V7, v2[k]);
-  }
+  const TSampleValues h1 = Harmonics(f, v1), h2 = Harmonics(f, v2);
   // Signed deviation of the pair from the exact aspect of row r at sample k.
   const auto dev = [&](int r, std::size_t k) { return astro::AspectDeviation(r, h2[k], h1[k]); };
 
@@ -77,10 +83,9 @@ bool EvaluateAspectPair(TEvalState& state) {
   const double tA = bothCharts ? p.T : p.D1;
   const double tB = tA + (bothCharts ? p.Step : p.CompactStep) * astro::OneDay;
 
-  // With longitude and latitude the conjunction and the opposition are left to the sphere test.
   uint8_t aspectNo = f.AspectNo;
   int sphereRow = 0;
-  if (f.V7 == kSphereCoordinate && (aspectNo == 1 || aspectNo == 5)) {
+  if (IsSphereRow(f.V7, aspectNo)) {
     sphereRow = aspectNo;
     aspectNo = 0;
   }
@@ -200,6 +205,28 @@ struct TMeanMotionSamples {
   }
 };
 
+constexpr TSampleValues kMissing{NoValue, NoValue, NoValue, NoValue};
+
+// The arm's harmonic values at samples 1..3 of the objects of one side of e; kMissing where they
+// fault or the value at sample 2 is missing (the arm finds nothing then).
+std::array<TSampleValues, astro::ObjectCount> SideHarmonics(const TSingleEvent& e, const TEvalSamples& samples,
+                                                           const TEvalParams& params, const TObjectSet& objects,
+                                                           int family, int partnerFamily) {
+  const TSingleKind<2>& f = e.As<2>();
+  TEvalOutputs unused;
+  const TEvalState state{e, samples, params, nullptr, unused};
+  std::array<TSampleValues, astro::ObjectCount> values;
+  values.fill(kMissing);
+  ForObjects(objects, [&](uint8_t o) {
+    try {
+      const TSampleValues v = LoadValues(state, family, partnerFamily, f.V7, o);
+      if (v[2] != NoValue) values[o] = Harmonics(f, v);
+    } catch (const astro::TArithmeticFault&) {
+    }
+  });
+  return values;
+}
+
 }  // namespace
 
 void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
@@ -208,22 +235,52 @@ void TKind<2>::Expand(TDispatch& d, TSingleEvent& e) {
   const TObjectSet a1 = def.Get(kind2::A1), a4 = def.Get(kind2::A4), aspects = def.Get(kind2::A2);
   const bool symmetric = f.Mode == f.A3 && SameCondition(f.A11, f.A44);
 
+  std::array<uint8_t, astro::AspectTable.kLast> rows{};
+  std::size_t rowCount = 0;
+  ForAspects(aspects, [&](uint8_t row) { rows[rowCount++] = row; });
+  if (rowCount == 0) return;
+
   std::unique_ptr<TMeanMotionSamples> meanMotion;
   if (f.A55 == 1)
     meanMotion = std::make_unique<TMeanMotionSamples>(d.Samples(), d.Params().Step, d.Params().CompactStep);
   const TEvalSamples& evalSamples = meanMotion ? meanMotion->Samples : d.Samples();
+
+  // The arm's values, once per object. Outside the sphere test every occurrence has the row at
+  // samples 1 and 2 within the orb (at least the minimum orb; within orb), or at samples 2 and 3
+  // within the wide orb with the deviation changing sign (exact).
+  const bool screened = d.EvaluatesByArm();
+  const bool exactness = e.Flag == 1;
+  const double orb = exactness ? (f.A9 == 1 ? WideAspectOrb : 120.0) : std::max(f.A6, kMinimumOrb);
+  const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
+  std::array<TSampleValues, astro::ObjectCount> first, second;
+  first.fill(kMissing);
+  second.fill(kMissing);
+  if (screened) {
+    first = SideHarmonics(e, evalSamples, d.Params(), a1, f.Mode, f.A3);
+    second = SideHarmonics(e, evalSamples, d.Params(), a4, f.A3, f.Mode);
+  }
 
   ForObjects(a1, [&](uint8_t o1) {
     f.Obj = o1;
     ForObjects(a4, [&](uint8_t o2) {
       if (symmetric && PairInBoth(a1, a4, o1, o2) && !(o1 < o2)) return;
       f.Obj2 = o2;
-      ForAspects(aspects, [&](uint8_t row) {
+      // Neither the pre-filter nor the conditions read the row.
+      f.AspectNo = rows[0];
+      if (!d.PreFilter(e)) return;
+      if (!d.Condition(f.Obj, f.Mode, f.A11, f.V7) || !d.Condition(f.Obj2, f.A3, f.A44, f.V7)) return;
+      const TSampleValues& h1 = first[o1];
+      const TSampleValues& h2 = second[o2];
+      const astro::TAspectScreen atK1(orb, h2[k1], h1[k1]), atK2(orb, h2[k2], h1[k2]);
+      for (std::size_t i = 0; i < rowCount; ++i) {
+        const uint8_t row = rows[i];
         f.AspectNo = row;
-        if (!d.PreFilter(e)) return;
-        if (!d.Condition(f.Obj, f.Mode, f.A11, f.V7) || !d.Condition(f.Obj2, f.A3, f.A44, f.V7)) return;
+        if (screened && !IsSphereRow(f.V7, row) &&
+            !(atK1.MayMatch(row) && atK2.MayMatch(row) &&
+              (!exactness || DeviationChangesSign(row, h2[2], h1[2], h2[3], h1[3]))))
+          continue;
         d.Evaluate(e, evalSamples);
-      });
+      }
     });
   });
 }

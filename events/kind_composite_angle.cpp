@@ -26,6 +26,39 @@ long double Influence(double orb, double deviation) {
   return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
 }
 
+// The arm's preconditions on the event's fields.
+bool ArmApplies(const TSingleEvent& e) {
+  const TSingleKind<16>& f = e.As<16>();
+  return e.Flag <= 1 && f.PT12 != 3 && f.PT12 <= 5;
+}
+
+// PT9: 0 composite from the compact samples, object from the charts; 1 the reverse; 2 both
+// compact; 3 both charts; above 3 as 1.
+int ObjectFamily(const TSingleKind<16>& f) { return f.PT9 == 0 || f.PT9 == 3 ? 0 : 1; }
+
+// A value of the harmonic chart PT11 reduced into [0, 360); NoValue when missing.
+double HarmonicAngle(const TSingleKind<16>& f, double x) { return x == NoValue ? NoValue : AngleMod(360, f.PT11 * x); }
+
+// Values at samples 1..3 (index 0 unused).
+using TSampleValues = std::array<double, 4>;
+constexpr TSampleValues kMissing{NoValue, NoValue, NoValue, NoValue};
+
+// The composite point in the harmonic chart at samples 1..3.
+TSampleValues CompositeValues(const TEvalState& state) {
+  TSampleValues v = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k) v[k] = HarmonicAngle(state.Event.As<16>(), CompositePointValue(state, static_cast<int>(k)));
+  return v;
+}
+
+// Object obj in the harmonic chart at samples 1..3.
+TSampleValues ObjectValues(const TEvalState& state, int obj) {
+  const TSingleKind<16>& f = state.Event.As<16>();
+  TSampleValues v = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k)
+    v[k] = HarmonicAngle(f, CoordinateValue(state, ObjectFamily(f), static_cast<int>(k), f.PT12, obj));
+  return v;
+}
+
 }  // namespace
 
 bool EvaluateCompositeAspect(TEvalState& state) {
@@ -33,21 +66,11 @@ bool EvaluateCompositeAspect(TEvalState& state) {
   TSingleKind<16>& out = state.Out.Output.As<16>();
   const TEvalParams& p = state.Params;
   const uint8_t flag = state.Event.Flag;
-  if (flag > 1 || f.PT12 == 3 || f.PT12 > 5) return false;
+  if (!ArmApplies(state.Event)) return false;
 
-  // PT9: 0 composite from the compact samples, object from the charts; 1 the reverse; 2 both
-  // compact; 3 both charts; above 3 as 1.
-  const int objectFamily = f.PT9 == 0 || f.PT9 == 3 ? 0 : 1;
-  // The composite and the object in the harmonic chart at samples 1..3 (index 0 unused);
-  // NoValue when a value is missing.
-  std::array<double, 4> composite{NoValue, NoValue, NoValue, NoValue}, object = composite;
-  for (int k = 1; k <= 3; ++k) {
-    const double c = CompositePointValue(state, k);
-    const double o = CoordinateValue(state, objectFamily, k, f.PT12, f.Obj);
-    const auto i = static_cast<std::size_t>(k);
-    if (c != NoValue) composite[i] = AngleMod(360, f.PT11 * c);
-    if (o != NoValue) object[i] = AngleMod(360, f.PT11 * o);
-  }
+  // The composite and the object in the harmonic chart; NoValue when a value is missing.
+  const TSampleValues composite = CompositeValues(state);
+  const TSampleValues object = ObjectValues(state, f.Obj);
   const auto dev = [&](int r, std::size_t k) { return astro::AspectDeviation(r, object[k], composite[k]); };
   const TObjectSet rows{f.AspectNo};
   const auto sameRow = [&](double orb, std::size_t k1, std::size_t k2, uint8_t& r1, uint8_t& r2) {
@@ -95,10 +118,37 @@ bool EvaluateCompositeAspect(TEvalState& state) {
 void TKind<16>::Expand(TDispatch& d, TSingleEvent& e) {
   auto& f = e.As<16>();
   const TObjectSet aspects = d.Def().Get(kind16::PT7);
+  // The pre-filter is all that runs besides the arm; it neither writes nor raises anything.
+  const bool screened = d.EvaluatesByArm();
+  if (screened && !ArmApplies(e)) return;
+
+  // The arm's values: the composite point once, each object once (kMissing where they fault,
+  // when the arm finds nothing either). Every occurrence has the row at samples 1 and 2 within
+  // the orb (at least the minimum orb; within orb), or at samples 2 and 3 within the wide orb
+  // with the deviation changing sign (exact).
+  const bool exactness = e.Flag == 1;
+  const double orb = exactness ? (f.PT11 == 1 ? WideAspectOrb : 120.0) : std::max(f.PT10, kMinimumOrb);
+  const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
+  TEvalOutputs unused;
+  const TEvalState state{e, d.Samples(), d.Params(), nullptr, unused};
+  const auto guarded = [](auto&& compute) {
+    try {
+      return compute();
+    } catch (const astro::TArithmeticFault&) {
+      return kMissing;
+    }
+  };
+  const TSampleValues composite = screened ? guarded([&] { return CompositeValues(state); }) : kMissing;
+
   ForObjects(d.Def().Get(kind16::PT8), [&](uint8_t o) {
     f.Obj = o;
+    const TSampleValues object = screened ? guarded([&] { return ObjectValues(state, o); }) : kMissing;
+    const astro::TAspectScreen atK1(orb, object[k1], composite[k1]), atK2(orb, object[k2], composite[k2]);
     ForAspects(aspects, [&](uint8_t row) {
       f.AspectNo = row;
+      if (screened && !(atK1.MayMatch(row) && atK2.MayMatch(row) &&
+                        (!exactness || DeviationChangesSign(row, object[2], composite[2], object[3], composite[3]))))
+        return;
       d.Test(e);
     });
   });

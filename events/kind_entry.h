@@ -9,7 +9,8 @@
 //                kind, as Copy(definition field, single-event member) pairs, in order
 //   Copy(def, f) instead of Copies, for a kind whose copy is not field for field (optional)
 //   Expand(d, e) the loops that expand a definition into single events; e holds the copied
-//                fields, each combination goes to d.Test. Default: one single event (optional)
+//                fields, each combination goes to d.Test (with d.EvaluatesByArm(), only those
+//                the arm may find). Default: one single event (optional)
 //   AddObjects   the objects a definition needs, per family (optional: none)
 //   PreFilter    the quick test of a single event before its arm runs (optional: passes)
 //   IsSinglePair whether a definition names one object or pair (optional: false)

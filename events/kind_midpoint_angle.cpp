@@ -1,5 +1,7 @@
 #include "events/kind_midpoint_angle.h"
 
+#include <array>
+
 #include "astro/angle_relations.h"
 #include "astro/checked_math.h"
 #include "astro/derived_points.h"
@@ -34,6 +36,52 @@ double HarmonicAngle(uint8_t h, uint8_t coordKind, double x) {
   return x == NoValue ? NoValue : AngleMod(360, HarmonicValue(h, coordKind, x));
 }
 
+// The midpoint of the values a and b in the harmonic chart h by MidpointHarmonicMode; NoValue
+// when either is missing.
+double HarmonicMidpointOf(uint8_t h, uint8_t coordKind, double a, double b) {
+  if (a == NoValue || b == NoValue) return NoValue;
+  if (astro::MidpointHarmonicMode == 0)
+    return astro::Midpoint(HarmonicAngle(h, coordKind, a), HarmonicAngle(h, coordKind, b));
+  return astro::HarmonicMidpoint(h, HarmonicAngle(1, coordKind, a), HarmonicAngle(1, coordKind, b));
+}
+
+constexpr TSampleValues kMissing{NoValue, NoValue, NoValue, NoValue};
+
+// The third object's values in the harmonic chart h at samples 1..3.
+TSampleValues ThirdValues(uint8_t h, uint8_t coordKind, const TSampleValues& c) {
+  TSampleValues third = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k) third[k] = HarmonicAngle(h, coordKind, c[k]);
+  return third;
+}
+
+// The midpoints of a and b in the harmonic chart h at samples 1..3.
+TSampleValues MidpointValues(uint8_t h, uint8_t coordKind, const TSampleValues& a, const TSampleValues& b) {
+  TSampleValues mid = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k) mid[k] = HarmonicMidpointOf(h, coordKind, a[k], b[k]);
+  return mid;
+}
+
+// Chart-sample values beside compact-sample ones stay at ChartAt while a second date exists:
+// the midpoint objects', and the third object's.
+bool PairFrozen(const TSingleKind<3>& f, const TEvalParams& p) { return f.Mode == 0 && f.M4 != 0 && p.NoCompact == 0; }
+bool ThirdFrozen(const TSingleKind<3>& f, const TEvalParams& p) { return f.M4 == 0 && f.Mode != 0 && p.NoCompact == 0; }
+
+// compute(), or kMissing when it faults.
+template <typename F>
+TSampleValues Guarded(F&& compute) {
+  try {
+    return compute();
+  } catch (const astro::TArithmeticFault&) {
+    return kMissing;
+  }
+}
+
+// The arm's preconditions on the event's fields.
+bool ArmApplies(const TSingleEvent& e) {
+  const TSingleKind<3>& f = e.As<3>();
+  return e.Flag <= 1 && f.Mode <= 1 && f.M4 <= 1 && (f.M7 == 0 || f.M7 == 1 || f.M7 == 2 || f.M7 == 5);
+}
+
 }  // namespace
 
 bool EvaluateMidpointAspect(TEvalState& state) {
@@ -41,25 +89,13 @@ bool EvaluateMidpointAspect(TEvalState& state) {
   TSingleKind<3>& out = state.Out.Output.As<3>();
   const TEvalParams& p = state.Params;
   const uint8_t flag = state.Event.Flag;
-  if (flag > 1 || f.Mode > 1 || f.M4 > 1) return false;
-  if (f.M7 != 0 && f.M7 != 1 && f.M7 != 2 && f.M7 != 5) return false;
+  if (!ArmApplies(state.Event)) return false;
 
-  // Chart-sample values beside compact-sample ones stay at ChartAt while a second date exists.
-  const bool pairFrozen = f.Mode == 0 && f.M4 != 0 && p.NoCompact == 0;
-  const bool thirdFrozen = f.M4 == 0 && f.Mode != 0 && p.NoCompact == 0;
-  const TSampleValues a = LoadValues(state, f.Mode, pairFrozen, f.M7, f.Obj);
-  const TSampleValues b = LoadValues(state, f.Mode, pairFrozen, f.M7, f.Obj2);
-  const TSampleValues c = LoadValues(state, f.M4, thirdFrozen, f.M7, f.Obj3);
-
-  TSampleValues third{NoValue, NoValue, NoValue, NoValue}, mid{NoValue, NoValue, NoValue, NoValue};
-  for (std::size_t k = 1; k <= 3; ++k) {
-    third[k] = HarmonicAngle(f.M8, f.M7, c[k]);
-    if (a[k] == NoValue || b[k] == NoValue) continue;
-    if (astro::MidpointHarmonicMode == 0)
-      mid[k] = astro::Midpoint(HarmonicAngle(f.M8, f.M7, a[k]), HarmonicAngle(f.M8, f.M7, b[k]));
-    else
-      mid[k] = astro::HarmonicMidpoint(f.M8, HarmonicAngle(1, f.M7, a[k]), HarmonicAngle(1, f.M7, b[k]));
-  }
+  const TSampleValues a = LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, f.Obj);
+  const TSampleValues b = LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, f.Obj2);
+  const TSampleValues c = LoadValues(state, f.M4, ThirdFrozen(f, p), f.M7, f.Obj3);
+  const TSampleValues third = ThirdValues(f.M8, f.M7, c);
+  const TSampleValues mid = MidpointValues(f.M8, f.M7, a, b);
   const TObjectSet rows{f.AspectNo};
   // A conjunction of the third object with a midpoint object of the same family is no event.
   const auto selfConjunction = [&](int row) {
@@ -106,16 +142,49 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   const TEventDefinition& def = d.Def();
   const TObjectSet m1 = def.Get(kind3::M1), m2 = def.Get(kind3::M2), m5 = def.Get(kind3::M5);
   const TObjectSet aspects = def.Get(kind3::M3);
+  // The pre-filter is all that runs besides the arm; it neither writes nor raises anything.
+  const bool screened = d.EvaluatesByArm();
+  if (screened && !ArmApplies(e)) return;
+
+  // The arm's values, once per object and once per pair (kMissing where they fault, when the
+  // arm finds nothing either). Every occurrence has the row at samples 1 and 2 within the orb
+  // (within orb), or at samples 2 and 3 within the wide orb with the deviation changing sign
+  // (exact).
+  const TEvalParams& p = d.Params();
+  TEvalOutputs unused;
+  const TEvalState state{e, d.Samples(), p, nullptr, unused};
+  std::array<TSampleValues, astro::ObjectCount> pairValues, thirdValues;
+  pairValues.fill(kMissing);
+  thirdValues.fill(kMissing);
+  if (screened) {
+    ForObjects(m1 | m2, [&](uint8_t o) {
+      pairValues[o] = Guarded([&] { return LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, o); });
+    });
+    ForObjects(m5, [&](uint8_t o) {
+      thirdValues[o] = Guarded([&] { return ThirdValues(f.M8, f.M7, LoadValues(state, f.M4, ThirdFrozen(f, p), f.M7, o)); });
+    });
+  }
+  const bool exactness = e.Flag == 1;
+  const double orb = exactness ? (f.M8 == 1 ? WideAspectOrb : 120.0) : f.M6;
+  const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
+
   ForObjects(m1, [&](uint8_t o1) {
     f.Obj = o1;
     ForObjects(m2, [&](uint8_t o2) {
       if (!astro::AcceptObjectPair(o1, m1, o2, m2, 0)) return;
       f.Obj2 = o2;
+      const TSampleValues mid =
+          screened ? Guarded([&] { return MidpointValues(f.M8, f.M7, pairValues[o1], pairValues[o2]); }) : kMissing;
       ForObjects(m5, [&](uint8_t o3) {
         if (f.Mode == f.M4 && (o3 == o1 || o3 == o2)) return;
         f.Obj3 = o3;
+        const TSampleValues& third = thirdValues[o3];
+        const astro::TAspectScreen first(orb, third[k1], mid[k1]), second(orb, third[k2], mid[k2]);
         ForAspects(aspects, [&](uint8_t row) {
           f.AspectNo = row;
+          if (screened && !(first.MayMatch(row) && second.MayMatch(row) &&
+                            (!exactness || DeviationChangesSign(row, third[2], mid[2], third[3], mid[3]))))
+            return;
           d.Test(e);
         });
       });

@@ -5,6 +5,7 @@
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
+#include "astro/derived_points.h"
 #include "astro/double_lists.h"
 #include "astro/settings.h"
 
@@ -248,6 +249,14 @@ bool FindNextAspect(const astro::TObjectArray& posNow, const astro::TObjectArray
         if (passes(index)) return true;
       return false;
     default: return false;
+  }
+}
+
+bool DeviationChangesSign(int row, double a2, double b2, double a3, double b3) {
+  try {
+    return astro::AspectDeviation(row, a2, b2) * astro::AspectDeviation(row, a3, b3) < 0.0;
+  } catch (const astro::TArithmeticFault&) {
+    return false;
   }
 }
 

@@ -101,6 +101,10 @@ bool FindNextAspect(const astro::TObjectArray& posNow, const astro::TObjectArray
                     const TCompactChart& compactNow, const TCompactChart& compactNext, uint8_t& foundObject,
                     uint8_t& foundAspect);
 
+// The exactness test of the aspect kinds between two samples: AspectDeviation(row, a2, b2) times
+// AspectDeviation(row, a3, b3) below 0; false when that faults.
+bool DeviationChangesSign(int row, double a2, double b2, double a3, double b3);
+
 // Whether an exactness of aspect row aspectRow found between two samples belongs to one aspect:
 // always for the conjunction (1) and the opposition (5); otherwise body B lies on the same side
 // of body A at both samples (a1, b1 at the first, a2, b2 at the second).
