@@ -28,6 +28,9 @@ class TIWAppForm {
 
   std::string Name;
   std::string Title;
+  // The client address of the request whose posted values the handlers see (the host's, as the
+  // per-address limits count it); set by the application before a control fires.
+  std::string ClientAddress;
   int Width = 0, Height = 0;
 
  protected:

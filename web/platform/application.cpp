@@ -293,6 +293,7 @@ THttpResponse TIWApplication::Serve(TIWSession& session, const THttpRequest& req
   if (post) {
     const auto values = ParseFormData(request.Body);
     TIWAppForm& form = *session.form_;
+    form.ClientAddress = request.ClientAddress;
     for (TIWControl* c : form.Controls()) {
       const auto it = values.find(UpperAscii(c->Name));
       if (it != values.end()) c->TakePostedValue(it->second);
