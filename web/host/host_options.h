@@ -23,6 +23,9 @@ struct Limits {
   // Browsers open up to six connections per site; a few hundred visitors behind one carrier-grade
   // NAT address stay under this most of the time, and a single address holds a twentieth of all.
   std::size_t MaxConnectionsPerAddress = 512;
+  // POSTs of one client address waiting for their turn (beyond those in the module); a person
+  // has one or two, a few dozen visitors behind one NAT address rarely more at once.
+  std::size_t MaxWaitingPostsPerAddress = 64;
 };
 
 struct Options {
