@@ -23,9 +23,10 @@ struct Limits {
   // Browsers open up to six connections per site; a few hundred visitors behind one carrier-grade
   // NAT address stay under this most of the time, and a single address holds a twentieth of all.
   std::size_t MaxConnectionsPerAddress = 512;
-  // POSTs of one client address waiting for their turn (beyond those in the module); a person
-  // has one or two, a few dozen visitors behind one NAT address rarely more at once.
-  std::size_t MaxWaitingPostsPerAddress = 64;
+  // POSTs of one client address waiting for their turn (beyond those in the module). A waiting
+  // POST holds no worker, only its connection and body, while a refused one is sent again at
+  // once: a half of the connections one address may hold wait in line.
+  std::size_t MaxWaitingPostsPerAddress = 256;
 };
 
 struct Options {
