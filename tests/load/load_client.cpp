@@ -363,7 +363,8 @@ std::vector<std::string> HostArgs(const Options& o, const fs::path& hostDir) {
   if (o.sweepPeriod > 0) args.insert(args.end(), {"--sweep-period", std::to_string(o.sweepPeriod)});
   if (o.flood) args.insert(args.end(), {"--max-sessions", std::to_string(o.maxSessions)});
   // The browsers stand for visitors of many addresses, but all connect from loopback.
-  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.flood ? o.maxSessions : 10000)});
+  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.flood ? o.maxSessions : 10000),
+                           "--max-waiting-posts-per-address", "10000"});
   return args;
 }
 
