@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,6 +30,7 @@
 #include <vector>
 
 #include "astro/chart_record.h"
+#include "tests/load/host_run.h"
 #include "tests/support/server_process.h"
 #include "tests/web/raw_http.h"
 #include "web/form_main.h"
@@ -254,17 +254,11 @@ class Visitor {
   long errors_ = 0;
 };
 
-fs::path BuildTree() {
-  fs::path p = fs::read_symlink("/proc/self/exe").parent_path();
-  while (!p.empty() && p != p.root_path() && !fs::exists(p / "web" / "host" / "natal-server")) p = p.parent_path();
-  return p;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  fs::path dataDir, server = BuildTree() / "web" / "host" / "natal-server";
+  fs::path dataDir, server = load::BuildTree() / "web" / "host" / "natal-server";
   int connections = 256, rounds = 40, clicks = 3;
   bool exact = true;
   std::vector<std::string> hostArgs;  // after "--": more options of the host
@@ -353,18 +347,6 @@ int main(int argc, char** argv) {
       ++errors;
     }
   }
-  {
-    std::ifstream in(hostDir / "server.err");
-    std::string line;
-    while (std::getline(in, line))
-      if (line.find("Sanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos) {
-        std::fprintf(stderr, "calculate_flood: host: %s\n", line.c_str());
-        ++errors;
-      }
-  }
-  std::error_code ec;
-  fs::remove_all(hostDir, ec);
   astro::ReleaseCharts();
-  std::printf("%s: %ld errors\n", errors == 0 ? "passed" : "FAILED", errors);
-  return errors == 0 ? 0 : 1;
+  return load::EndRun("calculate_flood", hostDir, hostDir / "server.err", errors);
 }
