@@ -246,8 +246,9 @@ void TformMain::IWButton1Click() {
 
   double score = 0.0;
   try {
-    // Clicks queue for the calculation lock on the thread that runs them (astro/calculation_queue.h).
-    astro::CalculationQueue().Run([&] {
+    // Clicks queue for the calculation lock on the thread that runs them, in turn by client
+    // (astro/calculation_queue.h).
+    astro::CalculationQueue().Run(Client, [&] {
       astro::CalculationLock lock;
       astro::TBirthData& birth = astro::ChartSlot(0).Birth;
       birth.Year = year;

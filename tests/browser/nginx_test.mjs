@@ -397,6 +397,28 @@ async function main() {
       await visitor(base, `127.0.0.${host}`, 1950 + host);
     check(held.every((h) => h > 0), `both processes served sessions (${held.join(' and ')} of ${visitors} addresses)`);
 
+    // A burst of POSTs from one address: nginx answers those past its burst with 429 at once,
+    // while another address is served.
+    {
+      const post = { method: 'POST', body: 'IWComboBox2=0&IW_TRIGGER=IWComboBox2' };
+      const flooder = new https.Agent({ keepAlive: true, ca, localAddress: '127.0.0.200', maxSockets: 150 });
+      const other = new https.Agent({ keepAlive: true, ca, localAddress: '127.0.0.201' });
+      try {
+        const url = new URL((await request(flooder, base)).headers.location, base).toString();
+        const answers = await Promise.all(Array.from({ length: 150 }, () => request(flooder, url, post)));
+        const served = answers.filter((a) => a.status === 200).length;
+        const cut = answers.filter((a) => a.status === 429).length;
+        const otherUrl = new URL((await request(other, base)).headers.location, base).toString();
+        const visitor = await request(other, otherUrl, post);
+        check(served > 0 && cut > 0 && served + cut === answers.length,
+              `a burst of ${answers.length} POSTs from one address: ${served} served, ${cut} cut with 429`);
+        check(visitor.status === 200, `another address's POST is served meanwhile (${visitor.status})`);
+      } finally {
+        flooder.destroy();
+        other.destroy();
+      }
+    }
+
     const browser = spawnSync(process.execPath, [join(here, 'browser_test.mjs'), '--build', build, '--data', dataDir,
                                                  '--screenshot', join(build, 'browser-test-nginx.png'), '--url', base],
                               { stdio: 'inherit' });

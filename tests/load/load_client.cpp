@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "astro/chart_record.h"
+#include "tests/load/host_run.h"
 #include "tests/load/page_reader.h"
 #include "tests/support/server_process.h"
 #include "web/form_main.h"
@@ -79,17 +80,6 @@ struct Options {
   int maxSessions = 0;
   bool flood = false;
 };
-
-// Lines of the host's standard error that a sanitizer wrote.
-std::vector<std::string> SanitizerReports(const fs::path& errFile) {
-  std::ifstream in(errFile);
-  std::vector<std::string> found;
-  std::string line;
-  while (std::getline(in, line))
-    if (line.find("Sanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos)
-      found.push_back(line);
-  return found;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Figures per kind of request.
@@ -378,12 +368,6 @@ class Browser {
 
 // ---------------------------------------------------------------------------------------------
 
-fs::path BuildTree() {
-  fs::path p = fs::read_symlink("/proc/self/exe").parent_path();
-  while (!p.empty() && p != p.root_path() && !fs::exists(p / "web" / "host" / "natal-server")) p = p.parent_path();
-  return p;
-}
-
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -431,7 +415,8 @@ std::vector<std::string> HostArgs(const Options& o, const fs::path& hostDir) {
   args.insert(args.end(), {"--session-timeout", std::to_string(o.sessionTimeout), "--sweep-period",
                            std::to_string(o.sweepPeriod), "--max-sessions", std::to_string(o.maxSessions)});
   // The browsers stand for visitors of many addresses, but all connect from loopback.
-  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.maxSessions)});
+  args.insert(args.end(), {"--max-sessions-per-address", std::to_string(o.maxSessions),
+                           "--max-waiting-posts-per-address", "10000"});
   return args;
 }
 
@@ -610,7 +595,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.dataDir.empty()) o.dataDir = fs::path(NATAL_SOURCE_DIR) / "data" / "demo";
-  if (o.server.empty()) o.server = BuildTree() / "web" / "host" / "natal-server";
+  if (o.server.empty()) o.server = load::BuildTree() / "web" / "host" / "natal-server";
   if (o.threads == 0) o.threads = o.flood ? 64 : o.browsers + 8;
   if (o.maxSessions == 0) o.maxSessions = o.flood ? 500 : 10000;
   if (o.sessionTimeout == 0) o.sessionTimeout = o.flood ? 10 : 600;
@@ -642,12 +627,8 @@ int main(int argc, char** argv) {
         }
       }
     }
-    for (const std::string& line : SanitizerReports(errFile)) {
-      std::fprintf(stderr, "load_client: host: %s\n", line.c_str());
-      ++errors;
-    }
-    std::error_code ec;
-    fs::remove_all(hostDir, ec);
+    astro::ReleaseCharts();
+    return load::EndRun("load_client", hostDir, errFile, errors);
   }
   astro::ReleaseCharts();
   std::printf("%s: %ld errors\n", errors == 0 ? "passed" : "FAILED", errors);

@@ -53,7 +53,8 @@ void PrintUsage() {
                "                    [--head-timeout S] [--body-timeout S] [--keep-alive-timeout S]\n"
                "                    [--write-timeout S] [--grace S] [--max-head-bytes N] [--max-header-fields N]\n"
                "                    [--max-body-bytes N] [--max-connections N] [--max-connections-per-address N]\n"
-               "                    [--ipv6-prefix-length N] [--trusted-proxy ADDR]...\n");
+               "                    [--ipv6-prefix-length N] [--max-waiting-posts-per-address N]\n"
+               "                    [--trusted-proxy ADDR]...\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -78,7 +79,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                         // move the 413 into the module.
                         {"--max-body-bytes", &o.Limit.MaxBodyBytes, 0, 64 * 1024},
                         {"--max-connections", &o.Limit.MaxConnections, 1, 10000000},
-                        {"--max-connections-per-address", &o.Limit.MaxConnectionsPerAddress, 1, 10000000}};
+                        {"--max-connections-per-address", &o.Limit.MaxConnectionsPerAddress, 1, 10000000},
+                        {"--max-waiting-posts-per-address", &o.Limit.MaxWaitingPostsPerAddress, 0, 10000000}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return false;

@@ -27,6 +27,10 @@ struct Limits {
   std::size_t MaxConnectionsPerAddress = 512;
   // The per-address limits count a client by web::ClientKey: an IPv6 client by this prefix.
   int Ipv6PrefixLength = web::DefaultIpv6PrefixLength;
+  // POSTs of one client address waiting for their turn (beyond those in the module). A waiting
+  // POST holds no worker, only its connection and body, while a refused one is sent again at
+  // once: a half of the connections one address may hold wait in line.
+  std::size_t MaxWaitingPostsPerAddress = 256;
 };
 
 struct Options {

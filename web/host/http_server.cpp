@@ -19,6 +19,7 @@
 #include <boost/beast/http.hpp>
 
 #include "web/platform/client_key.h"
+#include "web/host/post_turns.h"
 
 namespace host {
 
@@ -101,7 +102,9 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         signals(ioc, SIGINT, SIGTERM),
         retry_timer(acceptor.get_executor()),
         grace_timer(ioc),
-        trusted(o.TrustedProxies.begin(), o.TrustedProxies.end()) {}
+        trusted(o.TrustedProxies.begin(), o.TrustedProxies.end()),
+        // One worker stays free of POSTs for the pages.
+        posts(static_cast<std::size_t>(std::max(o.Threads, 2) - 1), o.Limit.MaxWaitingPostsPerAddress) {}
 
   void Accept();
   // The event loop of the next connection: the loops take connections in turn.
@@ -131,6 +134,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   std::mutex mutex;  // the two tables below
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
   std::unordered_map<std::string, std::size_t> per_client;  // open connections by web::ClientKey
+  PostTurns posts;  // by web::ClientKey
 };
 
 namespace {
@@ -140,6 +144,8 @@ using State = HttpServer::State;
 // The request handed to a worker and the answer it writes back through the module's callbacks.
 struct Exchange {
   std::string method, path, body, client;
+  std::string turn;  // web::ClientKey of client: whose turn a POST waits for
+  bool post = false;
   http::response<http::string_body> response;
   std::string wire;  // the response as written
 };
@@ -325,6 +331,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     TargetPath(req.target(), exchange->path);
     if (exchange->path.find('\0') != std::string::npos) return Refuse(http::status::bad_request);
     exchange->method = std::string(req.method_string());
+    exchange->post = req.method() == http::verb::post;
     exchange->body = std::move(req.body());
     exchange->client = peer_;
     if (server_->trusted.count(peer_))
@@ -335,48 +342,87 @@ class Connection : public std::enable_shared_from_this<Connection> {
         exchange->client = std::move(*forwarded);
       }
     parser_.reset();
+    if (!exchange->post) return Hand(exchange);
+    // POSTs take their turn by client, counted as the per-address limits count it.
+    exchange->turn = web::ClientKey(exchange->client, limit().Ipv6PrefixLength);
+    if (!server_->posts.Submit(exchange->turn, [self = shared_from_this(), exchange] { self->Hand(exchange); }))
+      return RefuseWaiting(exchange);
+  }
+
+  // Runs the module on a worker; a POST then leaves its turn to the next one.
+  void Hand(const std::shared_ptr<Exchange>& exchange) {
     asio::post(*server_->workers, [self = shared_from_this(), exchange] {
       Exchange& x = *exchange;
-      NatalControlBlock block{};
-      block.Method = x.method.c_str();
-      block.Path = x.path.c_str();
-      block.Body = reinterpret_cast<const uint8_t*>(x.body.data());
-      block.BodyLength = x.body.size();
-      block.Context = &x;
-      block.WriteStatus = WriteStatus;
-      block.AddHeader = AddHeader;
-      block.WriteBody = WriteBody;
-      block.ClientAddress = x.client.c_str();
-      if (self->server_->module.Serve(&block) != NatalRequestDone && x.response.result_int() < 400) {
-        x.response = {};
-        x.response.result(http::status::internal_server_error);
-        x.response.set(http::field::content_type, "text/plain");
-        x.response.body() = "Internal error\n";
-      }
-      // Written from here while the socket's buffer takes it (nearly always): the answer does not
-      // wait for an I/O thread. What does not fit is written by the connection's strand.
-      self->close_after_ = !self->keep_alive_ || self->server_->stopping;
-      self->Finish(x.response);
-      x.wire = Serialize(x.response, self->head_request_);
-      std::size_t written = 0;
-      {
-        std::lock_guard lock(self->socket_mutex_);
-        error_code ec;
-        while (!self->closing_ && !ec && written < x.wire.size())
-          written += self->socket_.write_some(asio::buffer(x.wire.data() + written, x.wire.size() - written), ec);
-      }
-      asio::post(self->socket_.get_executor(), [self, exchange, written] {
-        if (self->phase_ != Phase::Work) return;
-        if (written == exchange->wire.size()) return self->AfterWrite();
-        self->phase_ = Phase::Write;
-        self->Arm(self->limit().WriteTimeout);
-        asio::async_write(self->socket_, asio::buffer(exchange->wire.data() + written, exchange->wire.size() - written),
-                          [self, exchange](error_code ec, std::size_t) {
-                            if (self->phase_ != Phase::Write) return;
-                            if (ec || self->timed_out_) return self->Close();
-                            self->AfterWrite();
-                          });
-      });
+      self->Serve(x);
+      if (x.post) self->server_->posts.Done(x.turn);
+      self->Answer(exchange);
+    });
+  }
+
+  void Serve(Exchange& x) {
+    bool closed = false;
+    {
+      std::lock_guard lock(socket_mutex_);
+      closed = closing_;
+    }
+    if (closed) return;  // the client left while the request waited for its turn
+    NatalControlBlock block{};
+    block.Method = x.method.c_str();
+    block.Path = x.path.c_str();
+    block.Body = reinterpret_cast<const uint8_t*>(x.body.data());
+    block.BodyLength = x.body.size();
+    block.Context = &x;
+    block.WriteStatus = WriteStatus;
+    block.AddHeader = AddHeader;
+    block.WriteBody = WriteBody;
+    block.ClientAddress = x.client.c_str();
+    if (server_->module.Serve(&block) != NatalRequestDone && x.response.result_int() < 400) {
+      x.response = {};
+      x.response.result(http::status::internal_server_error);
+      x.response.set(http::field::content_type, "text/plain");
+      x.response.body() = "Internal error\n";
+    }
+    close_after_ = !keep_alive_ || server_->stopping;
+  }
+
+  // A POST of a client that has too many waiting: 503 at once, without a worker, and a close.
+  void RefuseWaiting(const std::shared_ptr<Exchange>& exchange) {
+    http::response<http::string_body>& r = exchange->response;
+    r.result(http::status::service_unavailable);
+    r.set(http::field::content_type, "text/html; charset=utf-8");
+    r.set(http::field::retry_after, "1");
+    r.body() =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Busy</title></head><body><p>Too many requests "
+        "from your address are waiting; please try again in a moment.</p></body></html>\n";
+    close_after_ = true;
+    Answer(exchange);
+  }
+
+  // Writes the exchange's answer from the calling thread (a worker or the strand) while the
+  // socket's buffer takes it (nearly always), so that it does not wait for an I/O thread; what
+  // does not fit is written by the connection's strand.
+  void Answer(const std::shared_ptr<Exchange>& exchange) {
+    Exchange& x = *exchange;
+    Finish(x.response);
+    x.wire = Serialize(x.response, head_request_);
+    std::size_t written = 0;
+    {
+      std::lock_guard lock(socket_mutex_);
+      error_code ec;
+      while (!closing_ && !ec && written < x.wire.size())
+        written += socket_.write_some(asio::buffer(x.wire.data() + written, x.wire.size() - written), ec);
+    }
+    asio::post(socket_.get_executor(), [self = shared_from_this(), exchange, written] {
+      if (self->phase_ != Phase::Work) return;
+      if (written == exchange->wire.size()) return self->AfterWrite();
+      self->phase_ = Phase::Write;
+      self->Arm(self->limit().WriteTimeout);
+      asio::async_write(self->socket_, asio::buffer(exchange->wire.data() + written, exchange->wire.size() - written),
+                        [self, exchange](error_code ec, std::size_t) {
+                          if (self->phase_ != Phase::Write) return;
+                          if (ec || self->timed_out_) return self->Close();
+                          self->AfterWrite();
+                        });
     });
   }
 

@@ -28,6 +28,9 @@ class TIWAppForm {
 
   std::string Name;
   std::string Title;
+  // The client of the request whose posted values the handlers see, as the per-address limits
+  // count it (its ClientKey); set by the application before a control fires.
+  std::string Client;
   int Width = 0, Height = 0;
 
  protected:

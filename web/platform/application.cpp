@@ -318,6 +318,7 @@ THttpResponse TIWApplication::Serve(TIWSession& session, const THttpRequest& req
   if (post) {
     const auto values = ParseFormData(request.Body);
     TIWAppForm& form = *session.form_;
+    form.Client = ClientKey(request.ClientAddress, options_.Ipv6PrefixLength);
     for (TIWControl* c : form.Controls()) {
       const auto it = values.find(UpperAscii(c->Name));
       if (it != values.end()) c->TakePostedValue(it->second);
