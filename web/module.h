@@ -35,8 +35,9 @@ std::filesystem::path HostProgramDir();
 bool ModuleStartup(TIWApplication::FormFactory make_form);
 // Answers one request of the started module (503 when it is not started).
 THttpResponse ModuleHandle(const THttpRequest& request);
-// Frees the sessions, the chart records and runs the clean-up; saves the portfolio.
-void ModuleShutdown();
+// Frees the sessions, the chart records and runs the clean-up; saves the portfolio. False when
+// the portfolio could not be saved (said on standard error).
+bool ModuleShutdown();
 // The started application, for tests; nullptr when not started.
 TIWApplication* ModuleApplication();
 
