@@ -18,7 +18,8 @@ struct TModuleSettings {
   std::filesystem::path HostDir;        // "Metrics.dat", "Portfolio.pdl"; empty: the executable's folder
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's
   std::chrono::milliseconds SweepPeriod{60000};
-  std::size_t MaxSessions = 10000;
+  // 100 new visitors a second for the ten minutes of the timeout; about 8 KiB each
+  std::size_t MaxSessions = 60000;
   std::size_t MaxSessionsPerAddress = 1000;  // live sessions of one client address
 };
 

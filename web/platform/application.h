@@ -98,9 +98,9 @@ struct THttpResponse {
 struct TApplicationOptions {
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's SessionTimeout minutes
   std::chrono::milliseconds SweepPeriod{60000};
-  std::size_t MaxSessions = 10000;
+  std::size_t MaxSessions = 60000;
   // Live sessions one client address may hold. Hundreds of visitors behind one carrier-grade NAT
-  // address each hold one or two sessions; one address alone takes at most a tenth of the table.
+  // address each hold one or two sessions; one address alone takes at most a sixtieth of the table.
   std::size_t MaxSessionsPerAddress = 1000;
   std::size_t MaxBodyBytes = 64 * 1024;
 };
