@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,8 @@ class TIWPublicError : public std::runtime_error {
 };
 
 class TIWSession;
+// Sessions in the order of their last use, the oldest first.
+using TSessionsByUse = std::list<TIWSession*>;
 
 enum class TSessionTrackingMethod { tmURL };
 enum class TExceptionDisplayMode { smAlert };
@@ -77,8 +80,12 @@ class TIWSession {
   std::mutex mutex_;  // held for the whole of one request: a session's requests never overlap
   std::unique_ptr<TIWAppForm> form_;
   std::string address_;  // the client address that opened it
-  // Read without the session's mutex when a refusal says when a slot frees.
+  // Written under the table's mutex; read without the session's mutex by the sweep.
   std::atomic<std::chrono::steady_clock::time_point> last_use_{};
+  // Its places in the table's and its address's lists by last use, while listed_.
+  TSessionsByUse::iterator by_use_{}, by_address_use_{};
+  TSessionsByUse* address_list_ = nullptr;  // its address's list in the table
+  bool listed_ = false;
   bool ended_ = false;
 };
 
@@ -124,15 +131,28 @@ class TIWApplication {
   // the system; the expiry thread's work.
   void Sweep();
   std::size_t SessionCount() const;
+  // The last use of the least recently used session (of the address, or of all when null);
+  // time_point::max() when there is none. From the lists by use, in constant time.
+  std::chrono::steady_clock::time_point OldestUse(const std::string* address) const;
+  // The same by a scan of every session: the reference of the tests.
+  std::chrono::steady_clock::time_point OldestUseByScan(const std::string* address) const;
 
  private:
   THttpResponse NewSession(const std::string& address);
   // The 503 of a full table (or of the address's share), with the seconds until the sweep that
   // frees the first slot; the caller holds table_mutex_.
   THttpResponse Busy(const std::string* address) const;
+  // OldestUse; the caller holds table_mutex_.
+  std::chrono::steady_clock::time_point OldestOf(const std::string* address) const;
   // Whether a new session of the address fits; the caller holds table_mutex_.
   bool Fits(const std::string& address) const;
-  void Forget(const TIWSession& session);  // the caller holds table_mutex_
+  // Puts a new session in the table; the caller holds table_mutex_.
+  void Insert(const std::shared_ptr<TIWSession>& session);
+  // Takes the session out of the lists by use; the caller holds table_mutex_.
+  void Forget(TIWSession& session);
+  // Stamps the session's last use now and moves it to the end of the lists by use; the caller
+  // holds table_mutex_.
+  void Touch(TIWSession& session);
   THttpResponse Serve(TIWSession& session, const THttpRequest& request, bool post);
   THttpResponse Page(TIWSession& session, const std::string& alert) const;
   THttpResponse ExpiredPage() const;
@@ -147,7 +167,8 @@ class TIWApplication {
   TApplicationOptions options_;
   mutable std::mutex table_mutex_;
   std::map<std::string, std::shared_ptr<TIWSession>> sessions_;
-  std::map<std::string, std::size_t> sessions_per_address_;
+  TSessionsByUse by_use_;
+  std::map<std::string, TSessionsByUse> sessions_per_address_;  // each address's by last use
   bool stopped_ = false;
   std::atomic<std::chrono::steady_clock::time_point> next_sweep_{};
   std::mutex expiry_mutex_;
