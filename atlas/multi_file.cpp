@@ -1,6 +1,8 @@
 #include "atlas/multi_file.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "astro/text_utils.h"
@@ -21,20 +23,46 @@ std::string TMultiFile::UnscrambleLine(std::string_view text) {
 
 TMultiFile::TMultiFile(const std::string& fileName) : TMultiFile(SharedTextFile(fileName)) {}
 
-TMultiFile::TMultiFile(std::shared_ptr<const TTextFile> file) : file_(std::move(file)) {
-  for (std::size_t i = 0; i < file_->Lines.size(); ++i) {
-    const std::string plain = UnscrambleLine(file_->Lines[i]);
+namespace {
+
+std::vector<std::size_t> ParseIndex(const TTextFile& file) {
+  std::vector<std::size_t> index;
+  for (std::size_t i = 0; i < file.Lines.size(); ++i) {
+    const std::string plain = TMultiFile::UnscrambleLine(file.Lines[i]);
     const std::size_t mark = plain.find("[$");
     if (mark == 0) break;
-    if (mark == std::string::npos) index_.push_back(i);
+    if (mark == std::string::npos) index.push_back(i);
   }
+  return index;
 }
+
+// The index of the contents, parsed once per contents: every session's reader of "towns.nd"
+// shares one.
+std::shared_ptr<const std::vector<std::size_t>> SharedIndex(const std::shared_ptr<const TTextFile>& file) {
+  struct TEntry {
+    std::shared_ptr<const TTextFile> Source;
+    std::shared_ptr<const std::vector<std::size_t>> Index;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, TEntry> cache;
+  const std::lock_guard lock(mutex);
+  TEntry& entry = cache[file->FileName];
+  if (entry.Source != file) {
+    entry.Index = std::make_shared<const std::vector<std::size_t>>(ParseIndex(*file));
+    entry.Source = file;
+  }
+  return entry.Index;
+}
+
+}  // namespace
+
+TMultiFile::TMultiFile(std::shared_ptr<const TTextFile> file) : file_(std::move(file)), index_(SharedIndex(file_)) {}
 
 void TMultiFile::OpenPart(std::string_view name) {
   const std::string key = UnscrambleLine(std::string(name) + "@");
-  const auto entry = std::find_if(index_.begin(), index_.end(),
+  const auto entry = std::find_if(index_->begin(), index_->end(),
                                   [&](std::size_t i) { return file_->Lines[i].starts_with(key); });
-  if (entry == index_.end()) {
+  if (entry == index_->end()) {
     next_ = file_->Lines.size();
     currentLine_ = 0;
     endLine_ = 0;

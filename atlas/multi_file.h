@@ -44,15 +44,16 @@ class TMultiFile {
 
   const std::string& FileName() const { return file_->FileName; }
   // The index entries as stored (scrambled), in file order.
-  std::size_t IndexCount() const { return index_.size(); }
-  const std::string& IndexEntry(std::size_t i) const { return file_->Lines.at(index_.at(i)); }
+  std::size_t IndexCount() const { return index_->size(); }
+  const std::string& IndexEntry(std::size_t i) const { return file_->Lines.at(index_->at(i)); }
   // File line number (from 1) of the last line handed out; -1 after construction.
   int64_t CurrentLine() const { return currentLine_; }
   int64_t EndLine() const { return endLine_; }
 
  private:
   std::shared_ptr<const TTextFile> file_;
-  std::vector<std::size_t> index_;  // 0-based line numbers of the index entries
+  // 0-based line numbers of the index entries; shared by the readers of the same contents
+  std::shared_ptr<const std::vector<std::size_t>> index_;
   std::size_t next_ = 0;            // 0-based line number of the next line to read
   int64_t currentLine_ = -1;
   int64_t endLine_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -58,15 +59,20 @@ TPlanetary_T::TPlanetary_T() {
 
 TPlanetary_T::TPlanetary_T(const std::string& fileName) : TPlanetary_T() {
   std::error_code ec;
-  if (!std::filesystem::exists(fileName, ec)) return;
+  if (!std::filesystem::exists(fileName, ec)) {
+    // Missing is no error; a file that may not even be looked at is.
+    if (ec) Refuse(fileName, "cannot be read (" + ec.message() + ")");
+    return;
+  }
   const auto size = std::filesystem::file_size(fileName, ec);
   if (ec) Refuse(fileName, "cannot be read (" + ec.message() + ")");
   if (size == 0) Refuse(fileName, "the file is empty");
   if (size % MetricsRecordBytes != 0)
     Refuse(fileName, "its length " + std::to_string(size) + " is not a whole number of " +
                          std::to_string(MetricsRecordBytes) + "-byte records");
+  errno = 0;
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) Refuse(fileName, "cannot be opened");
+  if (!in) Refuse(fileName, errno ? "cannot be opened (" + std::string(std::strerror(errno)) + ")" : "cannot be opened");
 
   const auto count = static_cast<std::size_t>(size / MetricsRecordBytes);
   std::vector<uint8_t> block(MetricsRecordBytes);

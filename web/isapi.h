@@ -38,7 +38,8 @@ NATAL_EXPORT int SetExtensionSetting(const char* name, const char* value);
 NATAL_EXPORT int GetExtensionVersion(NatalExtensionVersion* version);
 // Serves one request; returns NatalRequestDone or NatalRequestError.
 NATAL_EXPORT uint32_t HttpExtensionProc(NatalControlBlock* block);
-// Stops the module: frees the sessions and runs the clean-up. Returns 1.
+// Stops the module: frees the sessions and runs the clean-up. Returns 1, or 0 when the clean-up
+// could not save what it keeps (the module says why on standard error).
 NATAL_EXPORT int TerminateExtension(uint32_t flags);
 
 typedef int (*SetExtensionSettingFn)(const char*, const char*);

@@ -169,7 +169,8 @@ bool ModuleStartup(TIWApplication::FormFactory make_form) {
     const std::filesystem::path hostDir = HostProgramDir();
     if (const auto problem = events::StartPlanetaryMetrics((hostDir / "Metrics.dat").string()))
       std::fprintf(stderr, "natal: Metrics.dat not used: %s\n", problem->c_str());
-    st.portfolio.Load(hostDir / PortfolioFileName);
+    if (const auto problem = st.portfolio.Load(hostDir / PortfolioFileName))
+      std::fprintf(stderr, "natal: Portfolio.pdl not read, the list starts empty: %s\n", problem->c_str());
     astro::AllocateCharts();
     st.controller.emplace();
     TApplicationOptions options;
@@ -203,10 +204,10 @@ THttpResponse ModuleHandle(const THttpRequest& request) {
 
 TIWApplication* ModuleApplication() { return State().application.get(); }
 
-void ModuleShutdown() {
+bool ModuleShutdown() {
   ModuleState& st = State();
   std::lock_guard lock(st.mutex);
-  if (!st.application) return;
+  if (!st.application) return true;
   st.application->Stop();
   st.application.reset();
   st.controller.reset();
@@ -215,9 +216,11 @@ void ModuleShutdown() {
     astro::CalculationLock calculation;
     neural::ScorerFiles().Clear();
   }
-  st.portfolio.Save(HostProgramDir() / PortfolioFileName);
+  const auto problem = st.portfolio.Save(HostProgramDir() / PortfolioFileName);
+  if (problem) std::fprintf(stderr, "natal: the portfolio list could not be saved: %s\n", problem->c_str());
   st.portfolio.Portfolio.clear();
   events::ReleasePlanetaryMetrics();
+  return !problem;
 }
 
 }  // namespace web

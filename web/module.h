@@ -19,7 +19,8 @@ struct TModuleSettings {
   std::filesystem::path HostDir;        // "Metrics.dat", "Portfolio.pdl"; empty: the executable's folder
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's
   std::chrono::milliseconds SweepPeriod{60000};
-  std::size_t MaxSessions = 10000;
+  // 100 new visitors a second for the ten minutes of the timeout; about 8 KiB each
+  std::size_t MaxSessions = 60000;
   std::size_t MaxSessionsPerAddress = 1000;  // live sessions of one client (ClientKey)
   int Ipv6PrefixLength = DefaultIpv6PrefixLength;  // the prefix an IPv6 client counts by
 };
@@ -38,8 +39,9 @@ std::filesystem::path HostProgramDir();
 bool ModuleStartup(TIWApplication::FormFactory make_form);
 // Answers one request of the started module (503 when it is not started).
 THttpResponse ModuleHandle(const THttpRequest& request);
-// Frees the sessions, the chart records and runs the clean-up; saves the portfolio.
-void ModuleShutdown();
+// Frees the sessions, the chart records and runs the clean-up; saves the portfolio. False when
+// the portfolio could not be saved (said on standard error).
+bool ModuleShutdown();
 // The started application, for tests; nullptr when not started.
 TIWApplication* ModuleApplication();
 

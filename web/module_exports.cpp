@@ -46,7 +46,4 @@ extern "C" uint32_t HttpExtensionProc(NatalControlBlock* block) {
   }
 }
 
-extern "C" int TerminateExtension(uint32_t) {
-  web::ModuleShutdown();
-  return 1;
-}
+extern "C" int TerminateExtension(uint32_t) { return web::ModuleShutdown() ? 1 : 0; }

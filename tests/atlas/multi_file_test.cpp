@@ -156,6 +156,31 @@ TEST(AtlasMultiFile, ReadersOfOneFileShareItsContents) {
   EXPECT_EQ(ReadPart(one, "P"), ReadPart(two, "P"));
 }
 
+// The index is parsed once per contents and shared; contents of the same name made later, or a
+// file rewritten on disk, get their own, and readers made before keep theirs.
+TEST(AtlasMultiFile, ReadersOfOtherContentsOfTheSameNameKeepTheirOwnIndex) {
+  std::vector<std::string> other = {"P@2@3", "[$END", "other 3"};
+  TMultiFile first(InMemory(SampleFile()));
+  TMultiFile second(InMemory(other));
+  TMultiFile third(InMemory(SampleFile()));
+  EXPECT_EQ(first.IndexCount(), 4u);
+  EXPECT_EQ(second.IndexCount(), 1u);
+  EXPECT_EQ(ReadPart(first, "P"), (std::vector<std::string>{"line 11", "line 12"}));
+  EXPECT_EQ(ReadPart(second, "P"), (std::vector<std::string>{"other 3"}));
+  EXPECT_EQ(ReadPart(third, "ABC"), (std::vector<std::string>{"line 8", "line 9"}));
+
+  testkit::TTempDir dir;
+  const std::string name = dir.Write("rewritten.nd", Scrambled(SampleFile()));
+  TMultiFile before(name);
+  other.push_back("other 4");
+  dir.Write("rewritten.nd", Scrambled(other));
+  TMultiFile after(name);
+  EXPECT_EQ(before.IndexCount(), 4u);
+  EXPECT_EQ(after.IndexCount(), 1u);
+  EXPECT_EQ(ReadPart(before, "P"), (std::vector<std::string>{"line 11", "line 12"}));
+  EXPECT_EQ(ReadPart(after, "P"), (std::vector<std::string>{"other 3"}));
+}
+
 TEST(AtlasScrambler, IsSelfInverseKeepsLengthAndNeverMakesLineBreaks) {
   // Every byte value at every position of a key period and beyond.
   for (std::size_t position = 1; position <= 70; ++position) {

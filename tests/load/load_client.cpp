@@ -7,6 +7,7 @@
 //               [--fresh-connections] [--port P | --server FILE] [--data-dir DIR] [--threads T]
 //               [--max-sessions N] [--session-timeout S] [--sweep-period S]
 //   load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]
+//   load_client --burst ADDRESSES [--server FILE] [--data-dir DIR]
 //
 // Without --port the client starts natal-server of its own build tree on an ephemeral port, with
 // the session limits given here (or this client's defaults), and stops it at the end; a sanitizer
@@ -22,6 +23,10 @@
 // --flood fills the session table up to --max-sessions, prints the memory per idle session,
 // floods the host with new visitors (each must get 503 while a session in use keeps its page),
 // then waits for the sweep and checks that new visitors are served again.
+// --burst starts the host with its default limits and sends it 1000 new visitors (each on its
+// own connection) from each of ADDRESSES loopback addresses 127.0.0.2, 127.0.0.3, ...: every one
+// must be given a session (303), resident memory after them must stay within 1 GiB, and one
+// more from an address already at its 1000 must get 503.
 // The exit status is 0 only when no request failed and every sentence was right.
 
 #include <httplib.h>
@@ -52,6 +57,7 @@
 #include "tests/load/host_run.h"
 #include "tests/load/page_reader.h"
 #include "tests/support/server_process.h"
+#include "tests/web/raw_http.h"
 #include "web/form_main.h"
 #include "web/platform/application.h"
 
@@ -79,6 +85,7 @@ struct Options {
   int sweepPeriod = 0;     // seconds
   int maxSessions = 0;
   bool flood = false;
+  int burst = 0;  // addresses of the burst; 0: no burst
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -403,6 +410,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--session-timeout") ok = number(1, 86400, o.sessionTimeout);
     else if (a == "--sweep-period") ok = number(1, 86400, o.sweepPeriod);
     else if (a == "--max-sessions") ok = number(10, 1'000'000, o.maxSessions);
+    else if (a == "--burst") ok = number(1, 250, o.burst);
     else ok = false;
     if (!ok) return false;
   }
@@ -410,8 +418,9 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 std::vector<std::string> HostArgs(const Options& o, const fs::path& hostDir) {
-  std::vector<std::string> args = {"--port", "0", "--data-dir", o.dataDir.string(), "--host-dir", hostDir.string(),
-                                   "--threads", std::to_string(o.threads)};
+  std::vector<std::string> args = {"--port", "0", "--data-dir", o.dataDir.string(), "--host-dir", hostDir.string()};
+  if (o.burst > 0) return args;  // the host's defaults
+  args.insert(args.end(), {"--threads", std::to_string(o.threads)});
   args.insert(args.end(), {"--session-timeout", std::to_string(o.sessionTimeout), "--sweep-period",
                            std::to_string(o.sweepPeriod), "--max-sessions", std::to_string(o.maxSessions)});
   // The browsers stand for visitors of many addresses, but all connect from loopback.
@@ -469,6 +478,51 @@ int NewVisitor(int port, bool* retryAfter = nullptr) {
   if (!r) return 0;
   if (retryAfter) *retryAfter = !r->get_header_value("Retry-After").empty();
   return r->status;
+}
+
+// Status of GET / from the loopback address source on a new connection; 0 when it failed.
+int NewVisitorFrom(int port, const std::string& source) {
+  web::testing::RawConnection c(port, source.c_str());
+  if (!c.Ok() || !c.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) return 0;
+  const auto answer = c.Read(std::chrono::seconds(60));
+  return answer ? answer->Status : 0;
+}
+
+// A burst of new visitors with the host's default limits. The number of errors.
+long RunBurst(const Options& o, const testkit::TServerProcess& host) {
+  constexpr int kPerAddress = 1000;  // the host's default cap of one address
+  constexpr long kMaxResidentKiB = 1024 * 1024;
+  const int port = host.Port();
+  const auto address = [](int i) { return "127.0.0." + std::to_string(2 + i); };
+  const long before = testkit::ResidentKiB(host.Pid());
+  std::atomic<int> next{0};
+  std::atomic<long> given{0}, otherwise{0};
+  const auto start = Clock::now();
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 16; ++t)
+      threads.emplace_back([&] {
+        for (int a; (a = next++) < o.burst;)
+          for (int i = 0; i < kPerAddress; ++i) ++(NewVisitorFrom(port, address(a)) == 303 ? given : otherwise);
+      });
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const long after = testkit::ResidentKiB(host.Pid());
+  const long visitors = static_cast<long>(o.burst) * kPerAddress;
+  std::printf("burst: %ld new visitors from %d addresses in %.1f s (%.0f per second): %ld given a session, %ld not\n",
+              visitors, o.burst, seconds, static_cast<double>(visitors) / seconds, given.load(), otherwise.load());
+  std::printf("resident memory %ld KiB before, %ld KiB after (%.1f MiB); %.1f KiB per session\n", before, after,
+              static_cast<double>(after) / 1024.0, static_cast<double>(after - before) / static_cast<double>(visitors));
+  long errors = otherwise;
+  if (after > kMaxResidentKiB) {
+    std::fprintf(stderr, "load_client: resident memory %ld KiB is above 1 GiB\n", after);
+    ++errors;
+  }
+  if (const int status = NewVisitorFrom(port, address(0)); status != 503) {
+    std::fprintf(stderr, "load_client: visitor %d of one address got %d, not 503\n", kPerAddress + 1, status);
+    ++errors;
+  }
+  return errors;
 }
 
 // The session cap: fill, measure, flood, recover. The number of errors.
@@ -590,7 +644,8 @@ int main(int argc, char** argv) {
         "usage: load_client [--browsers N] [--seconds S] [--max-requests R] [--cycles C] [--bounce PERCENT]\n"
         "                   [--fresh-connections] [--port P | --server FILE] [--data-dir DIR] [--threads T]\n"
         "                   [--max-sessions N] [--session-timeout S] [--sweep-period S]\n"
-        "       load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]\n",
+        "       load_client --flood [--max-sessions N] [--session-timeout S] [--server FILE] [--data-dir DIR]\n"
+        "       load_client --burst ADDRESSES [--server FILE] [--data-dir DIR]\n",
         stderr);
     return 2;
   }
@@ -600,7 +655,7 @@ int main(int argc, char** argv) {
   if (o.maxSessions == 0) o.maxSessions = o.flood ? 500 : 10000;
   if (o.sessionTimeout == 0) o.sessionTimeout = o.flood ? 10 : 600;
   if (o.sweepPeriod == 0) o.sweepPeriod = o.flood ? 1 : 60;
-  if (o.flood) o.port = 0;
+  if (o.flood || o.burst > 0) o.port = 0;
   std::printf("machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(), CpuModel().c_str());
 
   astro::AllocateCharts();
@@ -619,8 +674,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load_client: %s did not start\n", o.server.c_str());
         errors = 1;
       } else {
-        std::printf("host: %s, %d worker threads\n", o.server.c_str(), o.threads);
-        errors = o.flood ? RunFlood(o, host) : RunVisitors(o, host.Port());
+        if (o.burst > 0) std::printf("host: %s, its default limits\n", o.server.c_str());
+        else std::printf("host: %s, %d worker threads\n", o.server.c_str(), o.threads);
+        errors = o.burst > 0 ? RunBurst(o, host) : o.flood ? RunFlood(o, host) : RunVisitors(o, host.Port());
         if (const int status = host.Stop(SIGTERM, std::chrono::seconds(60)).value_or(-1); status != 0) {
           std::fprintf(stderr, "load_client: the host ended with status %d\n", status);
           ++errors;

@@ -343,7 +343,8 @@ TEST_F(FaultWhileRunning, KilledUnderLoadItStartsAgainAndServesAtOnce) {
   EXPECT_EQ(Listing(host_.Path()), "Portfolio.pdl ");
 }
 
-// A save that cannot be finished (the file size limit is hit half-way) leaves the old list.
+// A save that cannot be finished (the file size limit is hit half-way) leaves the old list and
+// says why.
 TEST(FaultTest, APortfolioSaveThatFailsLeavesTheOldFile) {
   testkit::TTempDir host;
   const fs::path file = host / "Portfolio.pdl";
@@ -360,8 +361,8 @@ TEST(FaultTest, APortfolioSaveThatFailsLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-    portfolio.Save(file);
-    _exit(0);
+    const auto problem = portfolio.Save(file);
+    _exit(problem && problem->find("(File too large)") != std::string::npos ? 0 : 3);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -369,11 +370,13 @@ TEST(FaultTest, APortfolioSaveThatFailsLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(Listing(host.Path()), "Portfolio.pdl ");
   // Without the limit the new list replaces the old one whole.
-  portfolio.Save(file);
+  EXPECT_EQ(portfolio.Save(file), std::nullopt);
   EXPECT_EQ(ReadFile(file), expected);
   EXPECT_EQ(Listing(host.Path()), "Portfolio.pdl ");
-  // A folder that does not exist: nothing written, nothing thrown.
-  portfolio.Save(host / "missing" / "Portfolio.pdl");
+  // A folder that does not exist: nothing written, nothing thrown, the reason returned.
+  const auto missing = portfolio.Save(host / "missing" / "Portfolio.pdl");
+  ASSERT_TRUE(missing);
+  EXPECT_NE(missing->find("(No such file or directory)"), std::string::npos) << *missing;
   EXPECT_FALSE(fs::exists(host / "missing"));
 }
 

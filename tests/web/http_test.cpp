@@ -30,6 +30,7 @@
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
 #include "atlas/towns.h"
+#include "events/metrics.h"
 #include "events/model.h"
 #include "neural/input_source.h"
 #include "neural/network_file_writer.h"
@@ -643,16 +644,92 @@ TEST_F(HttpTest, ThePortfolioIsWrittenAtUnload) {
   }
 }
 
-TEST_F(HttpTest, AStartUpFailureIsWrittenToTheErrFile) {
-  // As root the server runs as an unprivileged user, who may not enter the build tree: the
-  // program, the module and the data are copied where that user can read them.
-  testkit::TTempDir programs;
-  for (const fs::path& dir : {programs.Path(), host_.Path()}) fs::permissions(dir, fs::perms::all);
+// As root the server runs as an unprivileged user, who may not enter the build tree: the
+// program and the module are copied into programs, and it and the data are opened to all.
+void OpenToAll(const fs::path& programs, const fs::path& data, const fs::path& host) {
+  for (const fs::path& dir : {programs, host}) fs::permissions(dir, fs::perms::all);
   fs::copy_file(ServerProgram(), programs / "natal-server");
   fs::copy_file(ModuleLibrary(), programs / "libnatal_module.so");
-  fs::permissions(data_.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-  for (const auto& file : fs::directory_iterator(data_.Path()))
+  fs::permissions(data, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  for (const auto& file : fs::directory_iterator(data))
     fs::permissions(file.path(), fs::perms::others_read, fs::perm_options::add);
+}
+
+// A stop that cannot save the list says why on standard error and exits with 1; the old file
+// stays. Run as an unprivileged user, so that the folder's mode holds for root too.
+TEST_F(HttpTest, AStopThatCannotSaveThePortfolioSaysWhyAndFails) {
+  testkit::TTempDir programs, err;
+  OpenToAll(programs.Path(), data_.Path(), host_.Path());
+  const fs::path file = host_ / "Portfolio.pdl";
+  struct Case {
+    const char* name;
+    std::function<void()> before, during, after;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder it may not write", [&] { WriteFile(file, "kept\r\n"); },
+       [&] { fs::permissions(host_.Path(), fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
+                                                                 fs::perms::others_write)); },
+       [&] { fs::permissions(host_.Path(), fs::perms::all); }, "(Permission denied)"},
+      {"a folder removed while it runs", [] {}, [&] { fs::remove_all(host_.Path()); },
+       [&] { fs::create_directory(host_.Path()); fs::permissions(host_.Path(), fs::perms::all); },
+       "(No such file or directory)"},
+      {"a folder in place of the file", [] {}, [&] { fs::create_directory(file); fs::permissions(file, fs::perms::all); },
+       [&] { fs::remove(file); }, "(Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const std::string old = fs::exists(file) ? ReadFile(file) : "";
+    ServerProcess s({data_.Path(), host_.Path(), programs / "libnatal_module.so", {}, false, programs / "natal-server",
+                     true, err / "stderr"});
+    ASSERT_GT(s.Port(), 0) << ReadFile(err / "stderr");
+    c.during();
+    Browser b(s.Port());
+    EXPECT_EQ(b.Open().Status, 200);
+    EXPECT_EQ(s.Stop(SIGTERM), std::optional<int>(1));
+    const std::string said = ReadFile(err / "stderr");
+    EXPECT_NE(said.find("natal: the portfolio list could not be saved: "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_NE(said.find("natal-server: stopped, but the module's clean-up failed"), std::string::npos) << said;
+    EXPECT_EQ(s.Output().find("natal-server: stopped\n"), std::string::npos) << s.Output();
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(ReadFile(file), old);
+    }
+    c.after();
+    fs::remove(file);
+    EXPECT_TRUE(fs::is_empty(host_.Path())) << "a temporary file was left";
+  }
+}
+
+// A Metrics.dat or Portfolio.pdl that exists but cannot be read is said at start-up; the host
+// serves without them.
+TEST_F(HttpTest, AnUnreadableMetricsOrPortfolioFileIsSaidAtStartUp) {
+  testkit::TTempDir programs, err;
+  OpenToAll(programs.Path(), data_.Path(), host_.Path());
+  WriteFile(host_ / "Metrics.dat", std::string(events::MetricsRecordBytes, '\0'));
+  WriteFile(host_ / "Portfolio.pdl", "line\r\n");
+  for (const char* name : {"Metrics.dat", "Portfolio.pdl"}) fs::permissions(host_ / name, fs::perms::none);
+  ServerProcess s({data_.Path(), host_.Path(), programs / "libnatal_module.so", {}, false, programs / "natal-server",
+                   true, err / "stderr"});
+  ASSERT_GT(s.Port(), 0) << ReadFile(err / "stderr");
+  Browser b(s.Port());
+  EXPECT_EQ(b.Open().Status, 200);
+  EXPECT_EQ(s.Stop(SIGTERM), std::optional<int>(0));
+  const std::string said = ReadFile(err / "stderr");
+  EXPECT_NE(said.find("natal: Metrics.dat not used: metrics file " + (host_ / "Metrics.dat").string() +
+                      ": cannot be opened (Permission denied)"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("natal: Portfolio.pdl not read, the list starts empty: cannot open " +
+                      (host_ / "Portfolio.pdl").string() + " (Permission denied)"),
+            std::string::npos)
+      << said;
+}
+
+TEST_F(HttpTest, AStartUpFailureIsWrittenToTheErrFile) {
+  testkit::TTempDir programs;
+  OpenToAll(programs.Path(), data_.Path(), host_.Path());
   // Without room for one more thread the module cannot start its session expiry.
   ServerProcess s({data_.Path(), host_.Path(), programs / "libnatal_module.so", {}, true, programs / "natal-server"});
   EXPECT_EQ(s.Port(), 0);

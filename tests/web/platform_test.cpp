@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -202,6 +203,42 @@ TEST_F(PlatformTest, TheCapOnSessionsAnswers503UntilIdleSessionsAreSwept) {
   EXPECT_EQ(g_destroyed, 2);
   EXPECT_EQ(app->SessionCount(), 0u);
   NewSession();
+}
+
+// The least recently used session, which a 503 names the time of, as the lists by use keep it
+// and as a scan of every session finds it: the same at every step of opening, using and sweeping
+// sessions of several addresses in a random order.
+TEST_F(PlatformTest, TheOldestSessionByUseIsTheOneAScanFinds) {
+  TApplicationOptions options;
+  options.SessionTimeout = std::chrono::milliseconds(3);
+  options.SweepPeriod = std::chrono::hours(1);
+  Start(options);
+  const std::string addresses[] = {"10.0.0.1", "10.0.0.2", "2001:db8::3"};
+  std::vector<std::string> urls;
+  std::mt19937 draw(29);
+  const auto same = [&](const std::string& step) {
+    EXPECT_EQ(app->OldestUse(nullptr), app->OldestUseByScan(nullptr)) << step;
+    for (const std::string& a : addresses) EXPECT_EQ(app->OldestUse(&a), app->OldestUseByScan(&a)) << step << " " << a;
+  };
+  same("empty");
+  EXPECT_EQ(app->OldestUse(nullptr), std::chrono::steady_clock::time_point::max());
+  for (int step = 0; step < 400; ++step) {
+    const auto what = draw() % 10;
+    if (what < 4 || urls.empty()) {
+      const THttpResponse r = app->Handle({"GET", "/", "", addresses[draw() % 3]});
+      for (const auto& [name, value] : r.Headers)
+        if (name == "Location") urls.push_back(value);
+    } else if (what < 9) {
+      app->Handle({"GET", urls[draw() % urls.size()], ""});
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(draw() % 5));
+      app->Sweep();
+    }
+    same("step " + std::to_string(step));
+  }
+  EXPECT_LT(app->OldestUse(nullptr), std::chrono::steady_clock::time_point::max());
+  app->Stop();
+  same("stopped");
 }
 
 TEST_F(PlatformTest, TheExpiryThreadFreesIdleSessionsAndStopFreesTheRest) {

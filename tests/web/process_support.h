@@ -3,6 +3,7 @@
 // a program to its end, and the HTTP host as a child process.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -107,6 +108,8 @@ class ServerProcess : public testkit::TServerProcess {
     std::vector<std::string> Extra;
     bool NoThreads = false;  // start with no room for another thread (as an unprivileged user)
     fs::path Program = {};   // empty: the built natal-server
+    bool Unprivileged = false;  // as root, run as the unprivileged user (so file modes hold)
+    fs::path ErrFile = {};      // empty: the standard error stays the test's
   };
 
   // Starts the server and waits until it listens (Port() then > 0) or has ended.
@@ -119,12 +122,15 @@ class ServerProcess : public testkit::TServerProcess {
                   "--host-dir", o.HostDir.string(), "--threads", "16"};
     if (!o.Module.empty()) start.Args.insert(start.Args.end(), {"--module", o.Module.string()});
     start.Args.insert(start.Args.end(), o.Extra.begin(), o.Extra.end());
-    if (o.NoThreads)
-      start.InChild = [] {
+    start.ErrFile = o.ErrFile;
+    if (o.NoThreads || o.Unprivileged)
+      start.InChild = [noThreads = o.NoThreads] {
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-        const rlimit one{1, 1};
-        setrlimit(RLIMIT_NPROC, &one);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        if (noThreads) {
+          const rlimit one{1, 1};
+          setrlimit(RLIMIT_NPROC, &one);
+        }
       };
     return start;
   }

@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     server.Run();
   }
-  module.Stop(0);
+  if (module.Stop(0) == 0) {
+    std::fprintf(stderr, "natal-server: stopped, but the module's clean-up failed (see above)\n");
+    return 1;
+  }
   std::printf("natal-server: stopped\n");
   return 0;
 }

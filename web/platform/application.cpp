@@ -181,6 +181,8 @@ void TIWApplication::Stop() {
     std::lock_guard lock(table_mutex_);
     stopped_ = true;
     all.swap(sessions_);
+    for (auto& [id, s] : all) s->listed_ = false;
+    by_use_.clear();
     sessions_per_client_.clear();
   }
   for (auto& [id, s] : all) {
@@ -233,29 +235,76 @@ THttpResponse TIWApplication::Handle(const THttpRequest& request) {
   if (!session) return ExpiredPage();
   std::lock_guard lock(session->mutex_);
   if (session->ended_) return ExpiredPage();
-  session->last_use_ = std::chrono::steady_clock::now();
+  {
+    std::lock_guard table(table_mutex_);
+    Touch(*session);
+  }
   THttpResponse r = Serve(*session, request, post);
-  session->last_use_ = std::chrono::steady_clock::now();
+  std::lock_guard table(table_mutex_);
+  Touch(*session);
   return r;
 }
 
-void TIWApplication::Forget(const TIWSession& session) {
-  const auto it = sessions_per_client_.find(session.client_);
-  if (it != sessions_per_client_.end() && --it->second == 0) sessions_per_client_.erase(it);
+void TIWApplication::Insert(const std::shared_ptr<TIWSession>& session) {
+  sessions_.emplace(session->Id(), session);
+  TSessionsByUse& own = sessions_per_client_[session->client_];
+  session->client_list_ = &own;
+  session->by_client_use_ = own.insert(own.end(), session.get());
+  session->by_use_ = by_use_.insert(by_use_.end(), session.get());
+  session->listed_ = true;
+  session->last_use_ = std::chrono::steady_clock::now();
+}
+
+void TIWApplication::Touch(TIWSession& session) {
+  // The clock is read under the mutex, so the lists stay in the order of last_use_.
+  session.last_use_ = std::chrono::steady_clock::now();
+  if (!session.listed_) return;
+  by_use_.splice(by_use_.end(), by_use_, session.by_use_);
+  TSessionsByUse& own = *session.client_list_;
+  own.splice(own.end(), own, session.by_client_use_);
+}
+
+void TIWApplication::Forget(TIWSession& session) {
+  if (!session.listed_) return;
+  session.listed_ = false;
+  by_use_.erase(session.by_use_);
+  session.client_list_->erase(session.by_client_use_);
+  if (session.client_list_->empty()) sessions_per_client_.erase(session.client_);
 }
 
 bool TIWApplication::Fits(const std::string& client) const {
   if (sessions_.size() >= options_.MaxSessions) return false;
   const auto it = sessions_per_client_.find(client);
-  return it == sessions_per_client_.end() || it->second < options_.MaxSessionsPerAddress;
+  return it == sessions_per_client_.end() || it->second.size() < options_.MaxSessionsPerAddress;
+}
+
+std::chrono::steady_clock::time_point TIWApplication::OldestOf(const std::string* client) const {
+  const TSessionsByUse* oldestFirst = &by_use_;
+  if (client) {
+    const auto it = sessions_per_client_.find(*client);
+    oldestFirst = it == sessions_per_client_.end() ? nullptr : &it->second;
+  }
+  if (!oldestFirst || oldestFirst->empty()) return std::chrono::steady_clock::time_point::max();
+  return oldestFirst->front()->last_use_.load();
+}
+
+std::chrono::steady_clock::time_point TIWApplication::OldestUse(const std::string* client) const {
+  std::lock_guard lock(table_mutex_);
+  return OldestOf(client);
+}
+
+std::chrono::steady_clock::time_point TIWApplication::OldestUseByScan(const std::string* client) const {
+  std::lock_guard lock(table_mutex_);
+  auto earliest = std::chrono::steady_clock::time_point::max();
+  for (const auto& [id, s] : sessions_)
+    if (!client || s->client_ == *client) earliest = std::min(earliest, s->last_use_.load());
+  return earliest;
 }
 
 THttpResponse TIWApplication::Busy(const std::string* client) const {
   using namespace std::chrono;
   const auto now = steady_clock::now();
-  auto earliest = steady_clock::time_point::max();
-  for (const auto& [id, s] : sessions_)
-    if (!client || s->client_ == *client) earliest = std::min(earliest, s->last_use_.load());
+  const auto earliest = OldestOf(client);
   // The first slot frees at the first sweep at or after the oldest session's expiry.
   auto frees = now + Timeout();
   if (earliest != steady_clock::time_point::max()) {
@@ -293,7 +342,6 @@ THttpResponse TIWApplication::NewSession(const std::string& address) {
     EndSession(*session);
     return Short(500, "Error", "The page could not be prepared.");
   }
-  session->last_use_ = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(table_mutex_);
     if (stopped_ || !Fits(client)) {
@@ -301,8 +349,7 @@ THttpResponse TIWApplication::NewSession(const std::string& address) {
       if (stopped_) return Short(503, "Unavailable", "The application is stopping.");
       return Busy(sessions_.size() >= options_.MaxSessions ? nullptr : &client);
     }
-    sessions_.emplace(session->Id(), session);
-    ++sessions_per_client_[client];
+    Insert(session);
   }
   THttpResponse r;
   r.Status = 303;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,8 @@ class TIWPublicError : public std::runtime_error {
 };
 
 class TIWSession;
+// Sessions in the order of their last use, the oldest first.
+using TSessionsByUse = std::list<TIWSession*>;
 
 enum class TSessionTrackingMethod { tmURL };
 enum class TExceptionDisplayMode { smAlert };
@@ -78,8 +81,12 @@ class TIWSession {
   std::mutex mutex_;  // held for the whole of one request: a session's requests never overlap
   std::unique_ptr<TIWAppForm> form_;
   std::string client_;  // the ClientKey of the address that opened it
-  // Read without the session's mutex when a refusal says when a slot frees.
+  // Written under the table's mutex; read without the session's mutex by the sweep.
   std::atomic<std::chrono::steady_clock::time_point> last_use_{};
+  // Its places in the table's and its client's lists by last use, while listed_.
+  TSessionsByUse::iterator by_use_{}, by_client_use_{};
+  TSessionsByUse* client_list_ = nullptr;  // its client's list in the table
+  bool listed_ = false;
   bool ended_ = false;
 };
 
@@ -99,9 +106,9 @@ struct THttpResponse {
 struct TApplicationOptions {
   std::chrono::milliseconds SessionTimeout{0};  // 0: the controller's SessionTimeout minutes
   std::chrono::milliseconds SweepPeriod{60000};
-  std::size_t MaxSessions = 10000;
+  std::size_t MaxSessions = 60000;
   // Live sessions one client (ClientKey) may hold. Hundreds of visitors behind one carrier-grade
-  // NAT address each hold one or two sessions; one client alone takes at most a tenth of the table.
+  // NAT address each hold one or two sessions; one client alone takes at most a sixtieth of the table.
   std::size_t MaxSessionsPerAddress = 1000;
   int Ipv6PrefixLength = DefaultIpv6PrefixLength;  // an IPv6 client counts by this prefix
   std::size_t MaxBodyBytes = 64 * 1024;
@@ -127,15 +134,28 @@ class TIWApplication {
   // the system; the expiry thread's work.
   void Sweep();
   std::size_t SessionCount() const;
+  // The last use of the least recently used session (of the client, or of all when null);
+  // time_point::max() when there is none. From the lists by use, in constant time.
+  std::chrono::steady_clock::time_point OldestUse(const std::string* client) const;
+  // The same by a scan of every session: the reference of the tests.
+  std::chrono::steady_clock::time_point OldestUseByScan(const std::string* client) const;
 
  private:
   THttpResponse NewSession(const std::string& address);
   // The 503 of a full table (or of the client's share), with the seconds until the sweep that
   // frees the first slot; the caller holds table_mutex_.
   THttpResponse Busy(const std::string* client) const;
+  // OldestUse; the caller holds table_mutex_.
+  std::chrono::steady_clock::time_point OldestOf(const std::string* client) const;
   // Whether a new session of the client (its ClientKey) fits; the caller holds table_mutex_.
   bool Fits(const std::string& client) const;
-  void Forget(const TIWSession& session);  // the caller holds table_mutex_
+  // Puts a new session in the table; the caller holds table_mutex_.
+  void Insert(const std::shared_ptr<TIWSession>& session);
+  // Takes the session out of the lists by use; the caller holds table_mutex_.
+  void Forget(TIWSession& session);
+  // Stamps the session's last use now and moves it to the end of the lists by use; the caller
+  // holds table_mutex_.
+  void Touch(TIWSession& session);
   // Counts sessions out of the table whose form is being made or destroyed, for Stop to wait on.
   class TUnsettled;
   THttpResponse Serve(TIWSession& session, const THttpRequest& request, bool post);
@@ -152,7 +172,8 @@ class TIWApplication {
   TApplicationOptions options_;
   mutable std::mutex table_mutex_;
   std::map<std::string, std::shared_ptr<TIWSession>> sessions_;
-  std::map<std::string, std::size_t> sessions_per_client_;  // by ClientKey
+  TSessionsByUse by_use_;
+  std::map<std::string, TSessionsByUse> sessions_per_client_;  // each client's (ClientKey) by last use
   bool stopped_ = false;
   std::size_t unsettled_ = 0;  // under table_mutex_
   std::condition_variable settled_;

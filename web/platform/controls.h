@@ -12,7 +12,7 @@ namespace web {
 struct TIWFont {
   int Size = 10;      // points
   bool Bold = false;
-  std::string Color;  // CSS colour; empty for the page's default
+  std::string_view Color;  // CSS colour, a literal (every session's form names it); empty for the page's default
 };
 
 class TIWControl {
@@ -77,7 +77,7 @@ class TIWComboBox : public TIWControl {
 
   std::vector<std::string> Items;  // UTF-8
   int ItemIndex = -1;
-  std::string NoSelectionText = "-- No Selection --";
+  std::string_view NoSelectionText = "-- No Selection --";  // a literal: not copied into every session
   bool RequireSelection = true;  // once an item is selected no empty choice is offered
   std::function<void()> OnChange;  // when set, a change submits the form
 };
