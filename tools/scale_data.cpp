@@ -63,15 +63,6 @@ constexpr const char* kOthersThanMoon = "0 2 3 4 5 6 7 8 9";
 constexpr const char* kAspects = "1 2 3 4 5";
 constexpr const char* kTwelve = "1 2 3 4 5 6 7 8 9 10 11 12";
 
-// A wave evaluated at the second date: one cosine term of period 30 days.
-std::string TimeWave() {
-  events::TUserWave wave;
-  wave.Kind = 1;
-  wave.Period = 30.0;
-  wave.Terms[0].B = 1.0f;
-  return events::FormatWave(wave);
-}
-
 using TKeys = std::vector<std::pair<const char*, std::string>>;
 
 // The keys of the wide definition of a kind in variant v; chart numbers (sample families) are f.
@@ -154,7 +145,13 @@ TKeys WideKeys(int kind, int f, int v) {
     case 37: return {{"PR_M0", n(v % 2)}, {"PR_M1", "7"}, {"PR_M2", "0 1 2"}};
     case 39: return {{"IMPORTANT_T1", n(v % 2)}, {"IMPORTANT_T2", "2440000"}};
     case 40: return {{"INTERACT_1", "29.5"}, {"INTERACT_2", "0"}, {"INTERACT_3", "30"}, {"INTERACT_4", n(v % 2)}};
-    case 41: return {{"UWAVE", TimeWave()}};
+    case 41: {
+      events::TUserWave wave;  // at the second date: one cosine term of period 7 to 36 days
+      wave.Kind = 1;
+      wave.Period = 7.0 + v % 30;
+      wave.Terms[0].B = 1.0f;
+      return {{"UWAVE", events::FormatWave(wave)}};
+    }
     case 42: {
       static constexpr std::array<int, 3> kCoordinates = {0, 2, 8};
       return {{"U_R_1", F},     {"U_R_2", "18"}, {"U_R_3", "18"}, {"U_R_4", "2"},
