@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,12 +15,15 @@
 #include "astro/no_value.h"
 #include "astro/object_set.h"
 #include "events/conditions.h"
+#include "events/dispatcher.h"
+#include "events/event_definition.h"
 #include "events/event_object_sets.h"
 #include "events/evaluation_state.h"
 #include "events/kind_configurations.h"
 #include "events/kind_sign_house_rulers.h"
 #include "events/numeric_routines.h"
 #include "events/orb_routines.h"
+#include "events/single_events_list.h"
 #include "tests/support/eval_fixture.h"
 #include "tests/support/random_evaluation.h"
 
@@ -345,6 +349,132 @@ TEST(FastArms, MoonNextAspectMatchesTheWholeSamples) {
   const TCounts counts =
       Compare<25>(25, EvaluateMoonNextAspect, reference::EvaluateMoonNextAspect, RandomMoonNextAspect);
   EXPECT_GT(counts.Occurrences, 100);
+}
+
+// --- Whole definitions through the dispatcher ---
+
+// EvaluateSingleEvent with the reference arms in place of the fast ones.
+bool ReferenceEvaluate(const TSingleEvent& event, const TEvalSamples& samples, TEvalOutputs& out,
+                       const TEvalParams& params, TDataSeries* series) {
+  TEvaluatorArm arm = nullptr;
+  switch (event.Kind) {
+    case 10: arm = reference::EvaluateConfiguration; break;
+    case 23: arm = reference::EvaluateCluster; break;
+    case 25: arm = reference::EvaluateMoonNextAspect; break;
+    case 27: arm = reference::EvaluateSignDistance; break;
+    default: return EvaluateSingleEvent(event, samples, out, params, series);
+  }
+  const TSingleEvent copy = event;
+  const auto clear = [&] {
+    out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
+    out.Output = copy;
+    out.Output.Moment = NoValue;
+  };
+  clear();
+  TEvalState state{copy, samples, params, series, out};
+  try {
+    return arm(state);
+  } catch (const astro::TArithmeticFault&) {
+    clear();
+    return false;
+  }
+}
+
+// A set of the members first..last, each with probability p.
+TObjectSet Members(TRandomEvaluation& r, int first, int last, double p) {
+  TObjectSet set;
+  for (int m = first; m <= last; ++m)
+    if (r.Chance(p)) set.Include(m);
+  return set;
+}
+
+TEventDefinition RandomDefinition(TRandomEvaluation& r, TEventKind kind) {
+  TEventDefinition def;
+  def.Kind = kind;
+  def.Flag = static_cast<uint8_t>(r.Int(0, 1));
+  switch (kind) {
+    case 10:
+      def.Set(kind10::F1, Family(r));
+      def.Set(kind10::F2, r.Objects());
+      def.Set(kind10::F2A, r.Condition());
+      def.Set(kind10::F3, Family(r));
+      def.Set(kind10::F4, r.Objects());
+      def.Set(kind10::F5, Members(r, 0, 11, 0.3));
+      def.Set(kind10::F6, r.Width(12.0));
+      def.Set(kind10::F7, static_cast<uint8_t>(r.Int(0, 2)));
+      break;
+    case 23: {
+      const TSingleKind<23> f = RandomCluster(r).As<23>();
+      def.Set(kind23::IS1, f.Mode);
+      def.Set(kind23::IS2, f.IS2);
+      def.Set(kind23::IS3, f.IS3);
+      def.Set(kind23::IS4, f.IS4);
+      def.Set(kind23::IS5, f.IS5);
+      def.Set(kind23::IS6, f.IS6);
+      def.Set(kind23::IS7, f.IS7);
+      break;
+    }
+    case 25:
+      def.Set(kind25::MA1, Family(r));
+      def.Set(kind25::MA2, static_cast<uint8_t>(r.Int(0, 3)));
+      def.Set(kind25::MA3, r.Objects());
+      def.Set(kind25::MA3A, r.Objects());
+      def.Set(kind25::MA4, r.Condition());
+      def.Set(kind25::MA5, r.Rows());
+      break;
+    case 27:
+      def.Set(kind27::ZA1, Family(r));
+      def.Set(kind27::ZA2, r.Objects());
+      def.Set(kind27::ZA3, r.Condition());
+      def.Set(kind27::ZA4, r.Chance(0.5) ? def.Get(kind27::ZA1) : Family(r));
+      def.Set(kind27::ZA5, r.Objects());
+      def.Set(kind27::ZA6, r.Condition());
+      def.Set(kind27::ZA7, static_cast<uint8_t>(r.Int(0, 3)));
+      def.Set(kind27::ZA8, static_cast<uint8_t>(r.Int(0, 2)));
+      def.Set(kind27::ZA9, Members(r, 0, 12, 0.2));
+      break;
+    default: break;
+  }
+  return def;
+}
+
+TEST(FastArms, DefinitionsGiveTheSameOccurrencesSumsAndRecords) {
+  TRandomEvaluation r(4242);
+  int failures = 0, hits = 0;
+  for (int c = 0; c < 1200 && failures < 10; ++c) {
+    testkit::TEvalFixture fx;
+    r.FillSamples(fx, c % 2 == 1);
+    for (const int kind : {10, 23, 25, 27}) {
+      const TEventDefinition def = RandomDefinition(r, static_cast<TEventKind>(kind));
+      TSingleEventsList fastList, slowList;
+      TDefinitionTotals fast, slow;
+      // A fault outside the arms (a condition of an expansion) ends the definition; -1 then.
+      const auto run = [&](TSingleEventsList& list, TDefinitionTotals& totals, TSingleEventEvaluator evaluate) {
+        try {
+          return EvaluateEventDefinition(def, fx.samples, &list, totals, fx.params, nullptr, evaluate);
+        } catch (const astro::TArithmeticFault&) {
+          return -1;
+        }
+      };
+      const int fastHits = run(fastList, fast, nullptr);
+      const int slowHits = run(slowList, slow, ReferenceEvaluate);
+      bool same = fastHits == slowHits && fastList.Count() == slowList.Count() &&
+                  testkit::SameBits(fast.StrengthSum, slow.StrengthSum) &&
+                  testkit::SameBits(fast.ValueSum, slow.ValueSum) &&
+                  testkit::SameBits(fast.StrengthTotal, slow.StrengthTotal);
+      for (int i = 0; same && i < fastList.Count(); ++i)
+        same = SameSingleEvent(fastList.Items(i), slowList.Items(i)) &&
+               testkit::SameBits(fastList.Items(i).Moment, slowList.Items(i).Moment);
+      if (!same) {
+        ADD_FAILURE() << "kind " << kind << ", chart " << c << ": " << fastHits << " against " << slowHits
+                      << " occurrences, strength sums " << static_cast<double>(fast.StrengthSum) << " and "
+                      << static_cast<double>(slow.StrengthSum);
+        ++failures;
+      }
+      hits += std::max(slowHits, 0);
+    }
+  }
+  EXPECT_GT(hits, 2000);
 }
 
 TEST(FastArms, ConfigurationPreFilterMatchesMemberByMember) {
