@@ -6,21 +6,6 @@
 
 namespace events {
 
-namespace {
-
-// The outputs as an arm receives them. Each sum is stored on its own: a chained assignment reads
-// every extended value back from memory.
-void ClearOutputs(const TSingleEvent& event, TEvalOutputs& out) {
-  out.Strength = 0.0L;
-  out.Value = 0.0L;
-  out.Extra1 = 0.0L;
-  out.Extra2 = 0.0L;
-  out.Output = event;
-  out.Output.Moment = astro::NoValue;
-}
-
-}  // namespace
-
 TEvaluatorArm ArmOfKind(TEventKind kind) { return KindEntry(kind).Arm; }
 
 bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples, TEvalOutputs& out,
@@ -30,14 +15,18 @@ bool EvaluateSingleEvent(const TSingleEvent& event, const TEvalSamples& samples,
     const TSingleEvent copy = event;
     return EvaluateSingleEvent(copy, samples, out, params, dataSeries);
   }
-  ClearOutputs(event, out);
+  out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
+  out.Output = event;
+  out.Output.Moment = astro::NoValue;
   const TEvaluatorArm arm = ArmOfKind(event.Kind);
   if (arm == nullptr) return false;
   TEvalState state{event, samples, params, dataSeries, out};
   try {
     return arm(state);
   } catch (const astro::TArithmeticFault&) {
-    ClearOutputs(event, out);
+    out.Strength = out.Value = out.Extra1 = out.Extra2 = 0.0L;
+    out.Output = event;
+    out.Output.Moment = astro::NoValue;
     return false;
   }
 }
