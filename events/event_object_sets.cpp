@@ -1,5 +1,8 @@
 #include "events/event_object_sets.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "astro/derived_points.h"
 #include "astro/real6.h"
 #include "events/kind_entry.h"
@@ -49,8 +52,8 @@ bool TAvailability::Available(int obj, int c) const {
 }
 
 bool TAvailability::AllAvailable(const TObjectSet& objects, int c) const {
-  for (int o = 0; o < astro::ObjectCount; ++o)
-    if (objects.Contains(o) && !Available(o, c)) return false;
+  for (uint64_t w = objects.Window(0, astro::ObjectCount - 1); w != 0; w &= w - 1)
+    if (!Available(std::countr_zero(w), c)) return false;
   return true;
 }
 

@@ -1,5 +1,11 @@
 #include "events/kind_configurations.h"
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "astro/angles.h"
 #include "astro/derived_points.h"
 #include "astro/object_set.h"
 #include "events/dispatcher.h"
@@ -18,12 +24,52 @@ constexpr int kMoon = astro::ObjMoon;
 constexpr uint8_t kLongitude = 0;
 constexpr uint8_t kHelioLongitude = 2;
 
-// The 40 values of a coordinate kind at sample k of a family.
-astro::TObjectArray SampleValues(const TEvalState& state, int family, int k, uint8_t coordKind) {
-  astro::TObjectArray values{};
-  for (int i = 0; i < astro::ObjectCount; ++i)
-    values[static_cast<std::size_t>(i)] = CoordinateValue(state, family, k, coordKind, i);
+// The values of a coordinate kind at sample k of a family for the objects of a set, NoValue for
+// the others.
+astro::TObjectArray SampleValues(const TEvalState& state, int family, int k, uint8_t coordKind,
+                                 const TObjectSet& objects) {
+  astro::TObjectArray values = astro::NoValues<astro::ObjectCount>();
+  ForObjects(objects, [&](uint8_t o) { values[o] = CoordinateValue(state, family, k, coordKind, o); });
   return values;
+}
+
+// Whether the first step of configuration def on baseLon can add anything to its sum: for some
+// direction it tests (forward; with method 0 also the mirror image; any for another method), two
+// different objects near its first two vertices, as ObjectsNearLongitude takes them, whose arc
+// lies within the orb of their angle. When none does, ConfigurationPresent finds nothing and
+// leaves its sum at 0.
+bool FirstStepMayAdd(const TConfigurationDef& def, const astro::TObjectArray& positions, const TObjectSet& objects,
+                     double baseLon, double orb) {
+  if (def.Method != 0 && def.Method != 1) return true;
+  std::array<double, astro::ObjectCount> present;  // the first count entries are set
+  int count = 0;
+  ForObjects(objects, [&](uint8_t o) {
+    if (positions[o] != NoValue) present[static_cast<std::size_t>(count++)] = positions[o];
+  });
+  const double angle = def.Angles[1] - def.Angles[0];
+  for (const int direction : {1, -1}) {
+    if (direction == -1 && def.Method == 1) break;
+    // Bit k: the k-th present object lies within the orb of the vertex.
+    const auto near = [&](double vertex) {
+      const double lon = astro::NormalizeAngle(360, baseLon + direction * vertex);
+      uint64_t bits = 0;
+      for (int k = 0; k < count; ++k)
+        if (astro::ArcDistance(present[static_cast<std::size_t>(k)] - lon) <= orb) bits |= uint64_t{1} << k;
+      return bits;
+    };
+    const uint64_t first = near(def.Angles[0]);
+    if (first == 0) continue;
+    const uint64_t second = near(def.Angles[1]);
+    for (uint64_t a = first; a != 0; a &= a - 1) {
+      const int i = std::countr_zero(a);
+      for (uint64_t b = second & ~(uint64_t{1} << i); b != 0; b &= b - 1) {
+        const double d = astro::ArcDistance(present[static_cast<std::size_t>(i)] -
+                                            present[static_cast<std::size_t>(std::countr_zero(b))]);
+        if (!(std::fabs(d - angle) > orb)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -34,9 +80,12 @@ bool EvaluateConfiguration(TEvalState& state) {
   const uint8_t coordKind = f.F7 == 0 ? kLongitude : kHelioLongitude;
   const double base = CoordinateValue(state, f.Mode, 2, coordKind, f.Obj);
   if (base == NoValue) return false;
-  const astro::TObjectArray positions = SampleValues(state, f.F3, 2, coordKind);
+  // The search reads the positions of Set2 only.
+  const astro::TObjectArray positions = SampleValues(state, f.F3, 2, coordKind, f.Set2);
+  const TConfigurationDef& def = ConfigurationTable[f.Config];
   long double sum = 0.0L;
-  const bool present = ConfigurationPresent(ConfigurationTable[f.Config], positions, f.Set2, base, f.F6, sum);
+  const bool present =
+      FirstStepMayAdd(def, positions, f.Set2, base, f.F6) && ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
   state.Out.Strength = sum;
   return present;
 }
@@ -61,15 +110,18 @@ bool EvaluateMoonNextAspect(TEvalState& state) {
   const TSingleKind<25>& f = state.Event.As<25>();
   TSingleKind<25>& out = state.Out.Output.As<25>();
   if (f.Mode > 1) return false;
-  const astro::TObjectArray now = SampleValues(state, f.Mode, 2, kLongitude);
-  astro::TObjectArray next = SampleValues(state, f.Mode, 3, kLongitude);
+  TObjectSet bodies;
+  bodies.IncludeRange(0, astro::BodyCount - 1);
+  // The search reads the Moon and the scanned bodies only.
+  TObjectSet read = f.MA3A & bodies;
+  read.Include(kMoon);
+  const astro::TObjectArray now = SampleValues(state, f.Mode, 2, kLongitude, read);
+  astro::TObjectArray next = SampleValues(state, f.Mode, 3, kLongitude, read);
   // Cusps, the two parts, the East point and the Vertex are taken as not moving.
   for (const int fixed : {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39})
     next[static_cast<std::size_t>(fixed)] = now[static_cast<std::size_t>(fixed)];
   if (now[kMoon] == NoValue || now[kMoon] == next[kMoon]) return false;
 
-  TObjectSet bodies;
-  bodies.IncludeRange(0, astro::BodyCount - 1);
   const TObjectSet rows{1, 2, 3, 4, 5};
   const TEvalSamples& s = state.Samples;
   uint8_t object = 0, row = 0;
@@ -107,11 +159,7 @@ void TKind<10>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
 }
 
 bool TKind<10>::PreFilter(const F& f, const TAvailability& a) {
-  if (f.F7 == 1) {
-    if (!SunOrPlanet(f.Obj)) return false;
-    for (int o = 0; o < TObjectSet::kMembers; ++o)
-      if (f.Set2.Contains(o) && !SunOrPlanet(o)) return false;
-  }
+  if (f.F7 == 1 && (!SunOrPlanet(f.Obj) || (f.Set2 & SunAndPlanets) != f.Set2)) return false;
   return a.Available(f.Obj, f.Mode) && a.AllAvailable(f.Set2, f.F3);
 }
 

@@ -1,6 +1,10 @@
 #include "events/kind_sign_house_rulers.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "astro/angle_relations.h"
 #include "astro/angles.h"
@@ -22,6 +26,7 @@ using astro::TObjectArray;
 using astro::TObjectSet;
 
 constexpr int kFirstCusp = 17;  // cusp of house n is entry 17 + n
+constexpr uint8_t kLongitude = 0;
 
 // Entry obj of 40 positions; NoValue for an index that names no chart object.
 double At(const TObjectArray& positions, int obj) {
@@ -188,8 +193,57 @@ bool EvaluateCluster(TEvalState& state) {
     return n;
   };
   if (f.IS6 != NoValue) return countAround(f.IS6) >= f.IS4;
-  for (int k = 0; k < 3600; ++k)
-    if (countAround(k / 10.0) >= f.IS4) return true;
+
+  // The first centre k / 10 (k = 0..3599) that holds enough, by a sweep over the circle: each
+  // counted object holds the centres of an arc around it, widened here by kMargin steps so that
+  // the number of arcs over a centre bounds its count from above; centres are counted exactly, in
+  // rising order, only where that bound reaches IS4.
+  constexpr int kCentres = 3600;
+  constexpr int kMargin = 2;
+  struct TEdge {
+    int16_t At;
+    int8_t Step;
+  };
+  std::array<TEdge, 4 * astro::ObjectCount> edges{};
+  std::size_t edgeCount = 0;
+  int always = 0;
+  const auto add = [&](int at, int8_t step) { edges[edgeCount++] = {static_cast<int16_t>(at), step}; };
+  for (int i = 0; i < astro::ObjectCount; ++i) {
+    const double x = lon[static_cast<std::size_t>(i)];
+    if (!f.IS3.Contains(i) || x == NoValue || !(half > 0.0)) continue;
+    if (!std::isfinite(x) || half >= 179.0) {
+      ++always;
+      continue;
+    }
+    const int lo = static_cast<int>(std::floor((x - half) * 10.0)) - kMargin;
+    const int hi = static_cast<int>(std::ceil((x + half) * 10.0)) + kMargin;
+    if (hi - lo + 1 >= kCentres) {
+      ++always;
+      continue;
+    }
+    const int start = (lo % kCentres + kCentres) % kCentres;
+    const int end = start + (hi - lo + 1);  // one past the arc's last centre
+    add(start, 1);
+    if (end <= kCentres) {
+      add(end, -1);
+    } else {
+      add(kCentres, -1);
+      add(0, 1);
+      add(end - kCentres, -1);
+    }
+  }
+  std::sort(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(edgeCount),
+            [](const TEdge& a, const TEdge& b) { return a.At < b.At; });
+  int bound = always;
+  std::size_t e = 0;
+  for (int k = 0; k < kCentres;) {
+    while (e < edgeCount && edges[e].At == k) bound += edges[e++].Step;
+    const int next = e < edgeCount ? edges[e].At : kCentres;
+    if (bound >= f.IS4)
+      for (int c = k; c < next; ++c)
+        if (countAround(c / 10.0) >= f.IS4) return true;
+    k = next;
+  }
   return false;
 }
 
@@ -214,8 +268,8 @@ bool EvaluateSignDistance(TEvalState& state) {
   };
   if (!holds(f.Obj, f.Mode, f.ZA3) || !holds(f.Obj2, f.ZA4, f.ZA6)) return false;
 
-  const double p1 = At(FamilyLongitudes(state, f.Mode), f.Obj);
-  const double p2 = At(FamilyLongitudes(state, f.ZA4), f.Obj2);
+  const double p1 = CoordinateValue(state, f.Mode, 2, kLongitude, f.Obj);
+  const double p2 = CoordinateValue(state, f.ZA4, 2, kLongitude, f.Obj2);
   if (p1 == NoValue || p2 == NoValue) return false;
   int s1 = 0, s2 = 0;
   switch (f.ZA7) {

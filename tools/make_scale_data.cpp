@@ -1,7 +1,8 @@
 // Writes a benchmark model and network of N events into a folder:
-//   make_scale_data OUTDIR N [--seed S]
-// OUTDIR/Natal.NN2 holds N event sections, OUTDIR/Natal.NN1 a network of N inputs and 32 hidden
-// neurons, fully linked (tools/scale_data.h). N is 1..12000.
+//   make_scale_data OUTDIR N [--seed S] [--mixed]
+// OUTDIR/Natal.NN2 holds N event sections (kind 0 with a few aspects, motions and crossings; with
+// --mixed every armed kind in turn, with wide definitions), OUTDIR/Natal.NN1 a network of N inputs
+// and 32 hidden neurons, fully linked (tools/scale_data.h). N is 1..12000.
 
 #include <charconv>
 #include <cstdint>
@@ -24,7 +25,7 @@ bool ParseInteger(std::string_view text, T& value) {
 }
 
 int Usage() {
-  std::fputs("usage: make_scale_data OUTDIR N [--seed S]\n", stderr);
+  std::fputs("usage: make_scale_data OUTDIR N [--seed S] [--mixed]\n", stderr);
   return 2;
 }
 
@@ -32,14 +33,19 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const astro::CalculationLock lock;  // the generator and the network settings
-  if (argc != 3 && argc != 5) return Usage();
+  if (argc < 3) return Usage();
   int32_t events = 0;
   uint64_t seed = 1;
+  tools::TScaleModel model = tools::TScaleModel::KindZero;
   if (!ParseInteger(argv[2], events) || events < 1 || events > 12000) return Usage();
-  if (argc == 5 && (std::string_view(argv[3]) != "--seed" || !ParseInteger(argv[4], seed))) return Usage();
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--mixed") model = tools::TScaleModel::Mixed;
+    else if (option != "--seed" || ++i == argc || !ParseInteger(argv[i], seed)) return Usage();
+  }
   try {
     std::filesystem::create_directories(argv[1]);
-    tools::WriteScaleData(argv[1], "Natal", events, seed);
+    tools::WriteScaleData(argv[1], "Natal", events, seed, model);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_scale_data: %s\n", e.what());
     return 1;

@@ -4,11 +4,12 @@
 //   "Calculate!": POST of the whole form with the button, on every connection at once, and on one.
 //
 //   web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]
-//                  [--model-events N]
+//                  [--model-events N] [--model kind0|mixed]
 // Defaults: 64 connections, 5 seconds per run, the server's own number of workers, the demo data of
 // the source tree above the build folder, the natal-server of this build. --model-events N serves
 // a model of N events and a network of N inputs written by tools/make_scale_data into a temporary
-// folder, with the atlas of the data folder. The server's resident size is printed before and
+// folder, with the atlas of the data folder; --model mixed makes it the model of every armed kind
+// with wide definitions instead of the kind-0 one. The server's resident size is printed before and
 // after the "Calculate!" runs.
 
 #include <httplib.h>
@@ -41,6 +42,7 @@ struct Options {
   fs::path dataDir;
   fs::path server;
   int modelEvents = 0;
+  bool mixed = false;
 };
 
 // The arguments of natal-server on an ephemeral port.
@@ -100,6 +102,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--data-dir") o.dataDir = v;
     else if (a == "--server") o.server = v;
     else if (a == "--model-events") o.modelEvents = std::atoi(v.c_str());
+    else if (a == "--model" && (v == "kind0" || v == "mixed")) o.mixed = v == "mixed";
     else return false;
   }
   return argc % 2 == 1;
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
     std::fputs("usage: web_load_bench [--connections N] [--seconds S] [--threads T] [--data-dir DIR] [--server FILE]"
-               " [--model-events N]\n",
+               " [--model-events N] [--model kind0|mixed]\n",
                stderr);
     return 2;
   }
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
     fs::create_directories(data);
     for (const char* atlas : {"towns.ndx", "towns.nd"}) fs::copy_file(o.dataDir / atlas, data / atlas);
     const std::string command = "'" + (build / "tools" / "make_scale_data").string() + "' '" + data.string() + "' " +
-                                std::to_string(o.modelEvents) + " >/dev/null";
+                                std::to_string(o.modelEvents) + (o.mixed ? " --mixed" : "") + " >/dev/null";
     if (std::system(command.c_str()) != 0) {
       std::fprintf(stderr, "web_load_bench: %s failed\n", command.c_str());
       fs::remove_all(hostDir);
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
     std::printf("\"Calculate!\": %9.0f requests/s with 1 connection (%ld failed)\n", single, failures);
     status |= failures != 0;
     std::printf("model: %s; server resident %ld KiB before the \"Calculate!\" runs, %ld KiB after\n",
-                o.modelEvents > 0 ? (std::to_string(o.modelEvents) + " events").c_str() : o.dataDir.c_str(),
+                o.modelEvents > 0 ? (std::to_string(o.modelEvents) + (o.mixed ? " mixed" : "") + " events").c_str() : o.dataDir.c_str(),
                 residentBefore, testkit::ResidentKiB(server.Pid()));
     server.Stop(SIGTERM, std::chrono::seconds(60));
   }
