@@ -573,9 +573,12 @@ long RunFlood(const Options& o, const testkit::TServerProcess& host) {
   // The flood: new visitors all refused with 503 and Retry-After, while the kept session serves.
   // No filled session can be freed before it has been idle for the session timeout, so every
   // answer that arrived before fillStart + timeout was given with the table full; later ones may
-  // find a slot freed and are not judged. The flood lasts two seconds, or until then.
+  // find a slot freed and are not judged. The flood lasts two seconds, or until then, and sends
+  // at most kFloodVisitors: each comes on a new connection from 127.0.0.1, and a fast machine's
+  // flood would otherwise use up the loopback's ephemeral ports, held in TIME_WAIT for a minute.
+  constexpr long kFloodVisitors = 12000;
   const auto judgedUntil = fillStart + std::chrono::seconds(o.sessionTimeout);
-  std::atomic<long> refused{0}, otherwise{0}, late{0};
+  std::atomic<long> refused{0}, otherwise{0}, late{0}, sent{0};
   std::atomic<bool> stop{false};
   const auto floodStart = Clock::now();
   {
@@ -583,6 +586,7 @@ long RunFlood(const Options& o, const testkit::TServerProcess& host) {
     for (int t = 0; t < 32; ++t)
       threads.emplace_back([&] {
         do {
+          if (sent++ >= kFloodVisitors) break;
           bool retry = false;
           const int status = NewVisitor(port, &retry);
           if (Clock::now() >= judgedUntil) ++late;
