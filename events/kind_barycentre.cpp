@@ -76,8 +76,8 @@ bool MassCentreStrength(TEvalState& state, uint8_t subMode) {
   const astro::TBodyArray lon = SampleValues(state, family, 2, CoordHelioLongitude);
   const astro::TBodyArray dist = SampleValues(state, family, 2, CoordHelioDistance);
   const TMassCentre c = MassCentre(lon, dist);
-  const TMassCentre c2 =
-      MassCentre(SampleValues(state, family, 3, CoordHelioLongitude), SampleValues(state, family, 3, CoordHelioDistance));
+  const TMassCentre c2 = MassCentre(SampleValues(state, family, 3, CoordHelioLongitude),
+                                    SampleValues(state, family, 3, CoordHelioDistance));
   const double rho = ck::Sqrt(c.X * c.X + c.Y * c.Y);
   const double rho2 = ck::Sqrt(c2.X * c2.X + c2.Y * c2.Y);
   const double radii = rho * AstronomicalUnitKm / SolarRadiusKm;

@@ -51,7 +51,8 @@ bool EvaluateDegreeCrossing(TEvalState& state) {
   std::array<double, 3> x{};
   for (int k = 1; k <= 3; ++k) {
     double& v = x[static_cast<std::size_t>(k - 1)];
-    v = f.C3 == CoordPhaseAngle ? PhaseAngleAt(state, f.Mode, k, f.Obj) : CoordinateValue(state, f.Mode, k, f.C3, f.Obj);
+    v = f.C3 == CoordPhaseAngle ? PhaseAngleAt(state, f.Mode, k, f.Obj)
+                                : CoordinateValue(state, f.Mode, k, f.C3, f.Obj);
     if (v == NoValue) return false;
   }
   if (angular) {
