@@ -22,13 +22,14 @@
 #include "astro/settings.h"
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
+#include "tests/support/birth_of.h"
 
 namespace {
 
 struct Birth {
-  int32_t year, month, day;
-  double time, zone;           // D.MMSS hours
-  double latitude, longitude;  // D.MMSS degrees
+  int32_t Year, Month, Day;
+  double Time, Zone;           // D.MMSS hours
+  double Latitude, Longitude;  // D.MMSS degrees
 };
 
 // Births from 1900 to 2040, at places from the tropics to 60 degrees.
@@ -48,13 +49,7 @@ std::vector<astro::TChartData> BirthCharts(bool eclipses) {
   for (std::size_t i = 0; i < kBirths.size(); ++i) {
     const Birth& b = kBirths[i];
     astro::TChartData& c = charts[i];
-    c.Birth.Year = b.year;
-    c.Birth.Month = b.month;
-    c.Birth.Day = b.day;
-    c.Birth.Time = b.time;
-    c.Birth.Zone = b.zone;
-    c.Birth.Latitude = b.latitude;
-    c.Birth.Longitude = b.longitude;
+    c.Birth = testkit::BirthOf(b);
     astro::TObjectSet marks = astro::DefaultObjectSet();
     if (!eclipses) {
       marks.Exclude(astro::ObjPrevEclipse);
@@ -79,15 +74,7 @@ void EngineChart(benchmark::State& state, bool eclipses) {
 void LibraryChart(benchmark::State& state) {
   swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe/"));
   std::vector<double> moments;
-  for (const Birth& b : kBirths) {
-    astro::TBirthData birth;
-    birth.Year = b.year;
-    birth.Month = b.month;
-    birth.Day = b.day;
-    birth.Time = b.time;
-    birth.Zone = b.zone;
-    moments.push_back(2415020.0 + 36525.0 * astro::BirthUT(birth));
-  }
+  for (const Birth& b : kBirths) moments.push_back(2415020.0 + 36525.0 * astro::BirthUT(testkit::BirthOf(b)));
   std::array<double, 6> xx{};
   std::array<double, 13> cusps{};
   std::array<double, 10> ascmc{};
@@ -99,7 +86,7 @@ void LibraryChart(benchmark::State& state) {
     for (int body = SE_SUN; body <= SE_PLUTO; ++body) flags |= swe_calc_ut(jd, body, SEFLG_SWIEPH, xx.data(), message);
     flags |= swe_calc_ut(jd, SE_MEAN_NODE, SEFLG_SWIEPH, xx.data(), message);
     flags |= swe_calc_ut(jd, SE_MEAN_APOG, SEFLG_SWIEPH, xx.data(), message);
-    swe_houses(jd, astro::DmsToDeg(kBirths[i].latitude), astro::DmsToDeg(kBirths[i].longitude), 'P', cusps.data(),
+    swe_houses(jd, astro::DmsToDeg(kBirths[i].Latitude), astro::DmsToDeg(kBirths[i].Longitude), 'P', cusps.data(),
                ascmc.data());
     benchmark::DoNotOptimize(xx);
     benchmark::DoNotOptimize(cusps);

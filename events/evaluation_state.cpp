@@ -26,34 +26,35 @@ bool IsBody(int obj) { return obj >= 0 && obj < astro::BodyCount; }
 
 // The coordinate kinds that chart and compact samples keep alike; the others go to the caller.
 template <typename Sample>
-std::optional<double> CommonValue(const Sample& c, uint8_t kind, int obj) {
+std::optional<double> CommonValue(const Sample& c, TCoordKind kind, int obj) {
   switch (kind) {
-    case 0: return Entry(c.Lon, obj);
-    case 1: return Entry(c.RA, obj);
-    case 2: return Entry(c.HelioLon, obj);
-    case 3: return IsBody(obj) ? Entry(c.Lon, obj) : NoValue;
-    case 4: return Entry(c.Lat, obj);
-    case 5: return Entry(c.Decl, obj);
-    case 6: return Entry(c.HelioLat, obj);
-    case 8: return Entry(c.Mundane, obj);
-    case 11: return Entry(c.Dist, obj);
-    case 12: return Entry(c.HelioDist, obj);
+    case CoordLongitude: return Entry(c.Lon, obj);
+    case CoordRightAscension: return Entry(c.RA, obj);
+    case CoordHelioLongitude: return Entry(c.HelioLon, obj);
+    case CoordLongitudeLatitude: return IsBody(obj) ? Entry(c.Lon, obj) : NoValue;
+    case CoordLatitude: return Entry(c.Lat, obj);
+    case CoordDeclination: return Entry(c.Decl, obj);
+    case CoordHelioLatitude: return Entry(c.HelioLat, obj);
+    case CoordMundane: return Entry(c.Mundane, obj);
+    case CoordDistance: return Entry(c.Dist, obj);
+    case CoordHelioDistance: return Entry(c.HelioDist, obj);
     default: return std::nullopt;
   }
 }
 
-double ChartValue(const astro::TChartData& c, uint8_t kind, int obj) {
+double ChartValue(const astro::TChartData& c, TCoordKind kind, int obj) {
   if (const std::optional<double> v = CommonValue(c, kind, obj)) return *v;
   switch (kind) {
-    case 7: return obj >= 1 ? Entry(c.Phase, obj) : NoValue;
-    case 13: return IsBody(obj) ? Entry(c.DeclLon, obj) : NoValue;
+    case CoordPhaseAngle: return obj >= 1 ? Entry(c.Phase, obj) : NoValue;
+    case CoordDeclinationLongitude: return IsBody(obj) ? Entry(c.DeclLon, obj) : NoValue;
     default: return NoValue;
   }
 }
 
-double CompactValue(const TCompactChart& c, uint8_t kind, int obj, double d1) {
+double CompactValue(const TCompactChart& c, TCoordKind kind, int obj, double d1) {
   if (const std::optional<double> v = CommonValue(c, kind, obj)) return *v;
-  if (kind != 13 || !IsBody(obj)) return NoValue;  // 7: the compact samples keep no phase angle
+  // The compact samples keep no phase angle.
+  if (kind != CoordDeclinationLongitude || !IsBody(obj)) return NoValue;
   const double lon = Entry(c.Lon, obj);
   if (lon == NoValue) return NoValue;
   return astro::DeclinationToLongitude(d1, lon, Entry(c.Decl, obj));
@@ -69,20 +70,20 @@ double SampleMoment(const TEvalState& state, int family, int k) {
 }
 
 bool IsAngularCoordinate(uint8_t coordKind) {
-  switch (coordKind & 0x7F) {
-    case 0:
-    case 1:
-    case 2:
-    case 7:
-    case 8:
-    case 13: return true;
+  switch (CoordKindOf(coordKind)) {
+    case CoordLongitude:
+    case CoordRightAscension:
+    case CoordHelioLongitude:
+    case CoordPhaseAngle:
+    case CoordMundane:
+    case CoordDeclinationLongitude: return true;
     default: return false;
   }
 }
 
 double CoordinateValue(const TEvalState& state, int family, int k, uint8_t coordKind, int obj) {
   if (k < 1 || k > 4) return NoValue;
-  const auto kind = static_cast<uint8_t>(coordKind & 0x7F);
+  const TCoordKind kind = CoordKindOf(coordKind);
   if (family == 0) return ChartValue(state.Samples.ChartSample(k), kind, obj);
   if (family == 1 && state.Params.NoCompact == 0)
     return CompactValue(state.Samples.CompactSample(k), kind, obj, state.Params.D1);

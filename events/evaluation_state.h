@@ -69,16 +69,39 @@ using TEvaluatorArm = bool (*)(TEvalState& state);
 // CompactStep OneDay for family 1; NoValue for another family or when the base is NoValue.
 double SampleMoment(const TEvalState& state, int family, int k);
 
-// Whether a coordinate kind (low 7 bits) is compared on the circle: 0, 1, 2, 7, 8, 13.
+// Coordinate kinds: which chart quantity a single event reads. Fields hold them as a byte of
+// which only the low 7 bits count (CoordKindOf). Kinds 9 and 10 have no general quantity: event
+// kind 8 reads 9 as the spatial angle between two bodies, event kind 0 reads 10 as the sidereal
+// longitude.
+enum TCoordKind : uint8_t {
+  CoordLongitude = 0,             // ecliptic longitude
+  CoordRightAscension = 1,
+  CoordHelioLongitude = 2,        // heliocentric; entry 0 is the Earth
+  CoordLongitudeLatitude = 3,     // the longitude, taken together with the latitude
+  CoordLatitude = 4,              // ecliptic latitude
+  CoordDeclination = 5,
+  CoordHelioLatitude = 6,
+  CoordPhaseAngle = 7,            // charts only
+  CoordMundane = 8,               // mundane angle
+  CoordSpatialAngle = 9,
+  CoordSidereal = 10,
+  CoordDistance = 11,             // geocentric distance
+  CoordHelioDistance = 12,
+  CoordDeclinationLongitude = 13  // the ecliptic longitude that has the body's declination
+};
+
+// The coordinate kind of a field's byte: its low 7 bits.
+constexpr TCoordKind CoordKindOf(uint8_t coordKind) { return static_cast<TCoordKind>(coordKind & 0x7F); }
+
+// Whether a coordinate kind (low 7 bits) is compared on the circle: longitude, right ascension,
+// heliocentric longitude, phase angle, mundane angle and declination-longitude.
 bool IsAngularCoordinate(uint8_t coordKind);
 
 // Value of a chart quantity of object obj at sample k (1..4) of a family (0 charts, 1 compact
-// samples, widened from Real6). The coordinate kind is taken by its low 7 bits: 0 longitude,
-// 1 right ascension, 2 heliocentric longitude, 3 longitude (read with the latitude of kind 4),
-// 4 latitude, 5 declination, 6 heliocentric latitude, 7 phase angle (charts only, objects 1..9),
-// 8 mundane angle, 11 distance, 12 heliocentric distance, 13 declination-longitude (compact
-// samples: converted from the declination with the longitude as hint, at D1). NoValue for any
-// other kind or family, an object outside the array, and every compact value when NoCompact.
+// samples, widened from Real6), by the coordinate kind of the byte coordKind (TCoordKind); kind 13
+// of the compact samples is converted from the declination with the longitude as hint, at D1.
+// NoValue for kinds 9, 10 and above 13, another family, an object outside the array, and every
+// compact value when NoCompact.
 double CoordinateValue(const TEvalState& state, int family, int k, uint8_t coordKind, int obj);
 
 // The 40 longitudes of a family at its sample 2 (ChartAt or CompactAt), NoValue marking a

@@ -5,6 +5,7 @@
 
 #include "astro/derived_points.h"
 #include "astro/real6.h"
+#include "events/evaluation_state.h"
 #include "events/kind_entry.h"
 
 namespace events {
@@ -95,21 +96,21 @@ bool PreFilterEvent(const TSingleEvent& event, const TCompactChart& compactAt, c
 bool CoordinateDefined(uint8_t coordKind, int obj) {
   if (!InObjects(obj)) return false;
   const bool body = obj <= 9;
-  switch (coordKind & 0x7F) {
-    case 0:
-    case 5:
-    case 10: return true;
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 8:
-    case 13: return body;
-    case 2: return (body && obj != 1) || obj == 30 || obj == 34;
-    case 7:
-    case 11: return obj >= 1 && body;
-    case 9: return obj >= 2 && body;
-    case 12: return body && obj != 1;
+  switch (CoordKindOf(coordKind)) {
+    case CoordLongitude:
+    case CoordDeclination:
+    case CoordSidereal: return true;
+    case CoordRightAscension:
+    case CoordLongitudeLatitude:
+    case CoordLatitude:
+    case CoordHelioLatitude:
+    case CoordMundane:
+    case CoordDeclinationLongitude: return body;
+    case CoordHelioLongitude: return (body && obj != 1) || obj == 30 || obj == 34;
+    case CoordPhaseAngle:
+    case CoordDistance: return obj >= 1 && body;
+    case CoordSpatialAngle: return obj >= 2 && body;
+    case CoordHelioDistance: return body && obj != 1;
     default: return false;
   }
 }

@@ -97,7 +97,7 @@ inline constexpr astro::TObjectSet SunAndPlanets = {0, 2, 3, 4, 5, 6, 7, 8, 9};
 // not NoValue) and defined for its coordinate kinds.
 bool PreFilterEvent(const TSingleEvent& event, const TCompactChart& compactAt, const astro::TChartData& chartAt);
 
-// Whether a coordinate kind (low 7 bits) has a value for object obj: kinds 0, 5, 10 all objects
+// Whether a coordinate kind (TCoordKind, low 7 bits) has a value for object obj: kinds 0, 5, 10 all objects
 // 0..39; 1, 3, 4, 6, 8, 13 0..9; 2 0, 2..9, 30, 34; 7, 11 1..9; 9 2..9; 12 0, 2..9; other kinds
 // and objects above 39 none.
 bool CoordinateDefined(uint8_t coordKind, int obj);

@@ -24,10 +24,6 @@ namespace ck = astro::checked;
 using astro::NoValue;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint8_t kHelioLon = 2;
-constexpr uint8_t kHelioLat = 6;
-constexpr uint8_t kDist = 11;
-constexpr uint8_t kHelioDist = 12;
 
 // 1 (the Sun) plus the masses of the Earth with the Moon and of Mercury..Pluto.
 long double TotalMass() {
@@ -65,7 +61,7 @@ TMassCentre MassCentre(const astro::TBodyArray& helioLon, const astro::TBodyArra
           static_cast<double>(WeightedSum(helioLon, helioDist, sine))};
 }
 
-astro::TBodyArray SampleValues(const TEvalState& state, int family, int k, uint8_t coordKind) {
+astro::TBodyArray SampleValues(const TEvalState& state, int family, int k, TCoordKind coordKind) {
   astro::TBodyArray values{};
   for (int i = 0; i < astro::BodyCount; ++i)
     values[static_cast<std::size_t>(i)] = CoordinateValue(state, family, k, coordKind, i);
@@ -77,10 +73,11 @@ bool MassCentreStrength(TEvalState& state, uint8_t subMode) {
   const int family = f.NEV2;
   if (family > 1) return false;
   const double step = family == 0 ? state.Params.Step : state.Params.CompactStep;
-  const astro::TBodyArray lon = SampleValues(state, family, 2, kHelioLon);
-  const astro::TBodyArray dist = SampleValues(state, family, 2, kHelioDist);
+  const astro::TBodyArray lon = SampleValues(state, family, 2, CoordHelioLongitude);
+  const astro::TBodyArray dist = SampleValues(state, family, 2, CoordHelioDistance);
   const TMassCentre c = MassCentre(lon, dist);
-  const TMassCentre c2 = MassCentre(SampleValues(state, family, 3, kHelioLon), SampleValues(state, family, 3, kHelioDist));
+  const TMassCentre c2 = MassCentre(SampleValues(state, family, 3, CoordHelioLongitude),
+                                    SampleValues(state, family, 3, CoordHelioDistance));
   const double rho = ck::Sqrt(c.X * c.X + c.Y * c.Y);
   const double rho2 = ck::Sqrt(c2.X * c2.X + c2.Y * c2.Y);
   const double radii = rho * AstronomicalUnitKm / SolarRadiusKm;
@@ -103,8 +100,8 @@ bool MassCentreStrength(TEvalState& state, uint8_t subMode) {
       // Latitudes and distances of ChartNext for the charts, of CompactAt for the compact samples.
       const int k = family == 0 ? 3 : 2;
       try {
-        const long double z = WeightedSum(SampleValues(state, family, k, kHelioLat),
-                                          SampleValues(state, family, k, kHelioDist),
+        const long double z = WeightedSum(SampleValues(state, family, k, CoordHelioLatitude),
+                                          SampleValues(state, family, k, CoordHelioDistance),
                                           [](double a) { return std::sin(a); });
         double direction = ck::ArcTan2(static_cast<double>(z), rho) * astro::RadToDeg;
         if (direction > 180.0) direction -= 360.0;
@@ -125,7 +122,7 @@ bool DistanceStrength(TEvalState& state, uint8_t subMode) {
   const int b = f.NEV8;
   if (b > 9) return false;
   const bool helio = subMode >= 12;
-  const uint8_t coordKind = helio ? kHelioDist : kDist;
+  const TCoordKind coordKind = helio ? CoordHelioDistance : CoordDistance;
   const double now = CoordinateValue(state, 1, 2, coordKind, b);
   if (now == 0.0 || now == NoValue) return false;
   const double mean = helio ? astro::SemiMajorAxes[static_cast<std::size_t>(b)]

@@ -17,12 +17,11 @@ namespace {
 
 using astro::NoValue;
 
-constexpr uint8_t kLongitude = 0;
 constexpr int kConjunctionRow = 1;
 
 // Longitude of obj at sample 2 of a family; NoValue for a family above 1.
 double LongitudeAt(const TEvalState& state, int family, int obj) {
-  return CoordinateValue(state, family, 2, kLongitude, obj);
+  return CoordinateValue(state, family, 2, CoordLongitude, obj);
 }
 
 }  // namespace

@@ -28,21 +28,21 @@ enum class TQuantityClass { None, Angular, Linear };
 // Class of a coordinate kind for the value tests (measure 0).
 TQuantityClass ValueClass(uint8_t ck) {
   switch (ck) {
-    case 0:
-    case 2:
-    case 7:
-    case 8: return TQuantityClass::Angular;
-    case 4:
-    case 5:
-    case 6:
-    case 11:
-    case 12: return TQuantityClass::Linear;
+    case CoordLongitude:
+    case CoordHelioLongitude:
+    case CoordPhaseAngle:
+    case CoordMundane: return TQuantityClass::Angular;
+    case CoordLatitude:
+    case CoordDeclination:
+    case CoordHelioLatitude:
+    case CoordDistance:
+    case CoordHelioDistance: return TQuantityClass::Linear;
     default: return TQuantityClass::None;
   }
 }
 
 // Class of a coordinate kind for the change of motion (measure 2).
-TQuantityClass AccelerationClass(uint8_t ck) { return ck == 8 ? TQuantityClass::None : ValueClass(ck); }
+TQuantityClass AccelerationClass(uint8_t ck) { return ck == CoordMundane ? TQuantityClass::None : ValueClass(ck); }
 
 template <std::size_t N>
 double Entry(const std::array<double, N>& values, int obj) {
@@ -57,16 +57,16 @@ double Entry(const std::array<astro::Real6, N>& values, int obj) {
 // Whether obj lies in the object range of the quantity of coordinate kind ck.
 bool InRange(uint8_t ck, int obj) {
   switch (ck) {
-    case 0:
-    case 2:
-    case 5: return obj >= 0 && obj < astro::ObjectCount;
-    case 1:
-    case 4:
-    case 6:
-    case 8:
-    case 11:
-    case 12: return obj >= 0 && obj < astro::BodyCount;
-    case 7: return obj >= 1 && obj < astro::BodyCount;
+    case CoordLongitude:
+    case CoordHelioLongitude:
+    case CoordDeclination: return obj >= 0 && obj < astro::ObjectCount;
+    case CoordRightAscension:
+    case CoordLatitude:
+    case CoordHelioLatitude:
+    case CoordMundane:
+    case CoordDistance:
+    case CoordHelioDistance: return obj >= 0 && obj < astro::BodyCount;
+    case CoordPhaseAngle: return obj >= 1 && obj < astro::BodyCount;
     default: return false;
   }
 }
@@ -74,15 +74,15 @@ bool InRange(uint8_t ck, int obj) {
 template <typename Sample>
 double Read(const Sample& s, uint8_t ck, int obj) {
   switch (ck) {
-    case 0: return Entry(s.Lon, obj);
-    case 1: return Entry(s.RA, obj);
-    case 2: return Entry(s.HelioLon, obj);
-    case 4: return Entry(s.Lat, obj);
-    case 5: return Entry(s.Decl, obj);
-    case 6: return Entry(s.HelioLat, obj);
-    case 8: return Entry(s.Mundane, obj);
-    case 11: return Entry(s.Dist, obj) - astro::MeanDistances[static_cast<std::size_t>(obj)];
-    case 12: return Entry(s.HelioDist, obj) - astro::SemiMajorAxes[static_cast<std::size_t>(obj)];
+    case CoordLongitude: return Entry(s.Lon, obj);
+    case CoordRightAscension: return Entry(s.RA, obj);
+    case CoordHelioLongitude: return Entry(s.HelioLon, obj);
+    case CoordLatitude: return Entry(s.Lat, obj);
+    case CoordDeclination: return Entry(s.Decl, obj);
+    case CoordHelioLatitude: return Entry(s.HelioLat, obj);
+    case CoordMundane: return Entry(s.Mundane, obj);
+    case CoordDistance: return Entry(s.Dist, obj) - astro::MeanDistances[static_cast<std::size_t>(obj)];
+    case CoordHelioDistance: return Entry(s.HelioDist, obj) - astro::SemiMajorAxes[static_cast<std::size_t>(obj)];
     default: return 0.0;
   }
 }
@@ -115,7 +115,7 @@ struct TQuantityRun {
   bool Difference() const {
     const uint8_t ck = f.NUMANGL4;
     const double h = f.NUMANGL7;
-    if (ck == 0 || ck == 2 || ck == 7 || ck == 8)
+    if (ck == CoordLongitude || ck == CoordHelioLongitude || ck == CoordPhaseAngle || ck == CoordMundane)
       state.Out.Strength = AngleFold(Harmonic(a[1]) - Harmonic(b[1]));
     else
       state.Out.Strength = h * a[1] - h * b[1];
@@ -168,7 +168,7 @@ struct TQuantityRun {
     TTriple p{};
     for (std::size_t i = 0; i < 3; ++i) p[i] = Single() ? a[i] : b[i] - a[i];
     const uint8_t ck = f.NUMANGL4;
-    const bool latitudeLike = ck == 4 || ck == 5 || ck == 6;
+    const bool latitudeLike = ck == CoordLatitude || ck == CoordDeclination || ck == CoordHelioLatitude;
     const int test = f.NUMANGL6;
     switch (test) {
       case 0:
@@ -220,14 +220,14 @@ struct TQuantityRun {
   // Measure 1: the motion over one step (single object), or the change of the relative motion.
   void Motion() const {
     const uint8_t ck = f.NUMANGL4;
-    if (ck == 0 || ck == 2 || ck == 7) {
+    if (ck == CoordLongitude || ck == CoordHelioLongitude || ck == CoordPhaseAngle) {
       using astro::SignedArc;
       if (Single())
         state.Out.Strength = SignedArc(a[1], a[2]);
       else
         state.Out.Strength =
             (SignedArc(b[1], b[2]) - SignedArc(a[1], a[2])) - (SignedArc(b[0], b[1]) - SignedArc(a[0], a[1]));
-    } else if (ck == 5) {
+    } else if (ck == CoordDeclination) {
       if (Single())
         state.Out.Strength = a[2] - a[1];
       else
@@ -257,16 +257,16 @@ double ChartQuantity(const TEvalState& state, int family, int k, uint8_t coordKi
   if (!InRange(coordKind, obj) || k < 1 || k > 4) return 0.0;
   if (family == 0) {
     const astro::TChartData& chart = state.Samples.ChartSample(k);
-    return coordKind == 7 ? chart.Phase[static_cast<std::size_t>(obj)] : Read(chart, coordKind, obj);
+    return coordKind == CoordPhaseAngle ? chart.Phase[static_cast<std::size_t>(obj)] : Read(chart, coordKind, obj);
   }
   if (family != 1) return 0.0;
   if (state.Params.NoCompact != 0) {
-    if (coordKind == 11) return NoValue - astro::MeanDistances[static_cast<std::size_t>(obj)];
-    if (coordKind == 12) return NoValue - astro::SemiMajorAxes[static_cast<std::size_t>(obj)];
+    if (coordKind == CoordDistance) return NoValue - astro::MeanDistances[static_cast<std::size_t>(obj)];
+    if (coordKind == CoordHelioDistance) return NoValue - astro::SemiMajorAxes[static_cast<std::size_t>(obj)];
     return NoValue;
   }
   const TCompactChart& sample = state.Samples.CompactSample(k);
-  return coordKind == 7 ? sample.Extra[static_cast<std::size_t>(obj)] : Read(sample, coordKind, obj);
+  return coordKind == CoordPhaseAngle ? sample.Extra[static_cast<std::size_t>(obj)] : Read(sample, coordKind, obj);
 }
 
 bool EvaluateChartQuantity(TEvalState& state) {

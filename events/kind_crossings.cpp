@@ -21,20 +21,15 @@ namespace {
 using astro::NoValue;
 using astro::SignedArc;
 
-constexpr uint8_t kLongitude = 0;
-constexpr uint8_t kHelioLongitude = 2;
-constexpr uint8_t kHelioLatitude = 6;
-constexpr uint8_t kPhaseAngle = 7;
-constexpr uint8_t kHelioDistance = 12;
-
 // Phase angle of obj at sample k of a family, from the sample's longitudes and heliocentric
 // values (entry 0 of the heliocentric arrays is the Earth); NoValue when it cannot be computed.
 double PhaseAngleAt(const TEvalState& state, int family, int k, int obj) {
   const auto value = [&](uint8_t coord, int o) { return CoordinateValue(state, family, k, coord, o); };
   const astro::TBodyPhase phase =
-      astro::BodyPhase(obj, SampleMoment(state, family, k), value(kLongitude, obj), value(kHelioLongitude, obj),
-                       value(kHelioLatitude, obj), value(kHelioDistance, obj), value(kLongitude, 0),
-                       value(kHelioLongitude, 0), value(kHelioDistance, 0));
+      astro::BodyPhase(obj, SampleMoment(state, family, k), value(CoordLongitude, obj),
+                       value(CoordHelioLongitude, obj), value(CoordHelioLatitude, obj),
+                       value(CoordHelioDistance, obj), value(CoordLongitude, 0), value(CoordHelioLongitude, 0),
+                       value(CoordHelioDistance, 0));
   return phase.Number == -1 ? NoValue : phase.Angle;
 }
 
@@ -48,14 +43,16 @@ double FamilyStep(const TEvalState& state, int family) {
 bool EvaluateDegreeCrossing(TEvalState& state) {
   const TSingleKind<4>& f = state.Event.As<4>();
   if (f.Mode > 1) return false;
-  const bool angular = f.C3 == 0 || f.C3 == 1 || f.C3 == 2 || f.C3 == kPhaseAngle;
-  const bool linear = f.C3 == 4 || f.C3 == 5 || f.C3 == 6;
+  const bool angular = f.C3 == CoordLongitude || f.C3 == CoordRightAscension || f.C3 == CoordHelioLongitude ||
+                       f.C3 == CoordPhaseAngle;
+  const bool linear = f.C3 == CoordLatitude || f.C3 == CoordDeclination || f.C3 == CoordHelioLatitude;
   if (!angular && !linear) return false;
 
   std::array<double, 3> x{};
   for (int k = 1; k <= 3; ++k) {
     double& v = x[static_cast<std::size_t>(k - 1)];
-    v = f.C3 == kPhaseAngle ? PhaseAngleAt(state, f.Mode, k, f.Obj) : CoordinateValue(state, f.Mode, k, f.C3, f.Obj);
+    v = f.C3 == CoordPhaseAngle ? PhaseAngleAt(state, f.Mode, k, f.Obj)
+                                : CoordinateValue(state, f.Mode, k, f.C3, f.Obj);
     if (v == NoValue) return false;
   }
   if (angular) {
@@ -67,7 +64,7 @@ bool EvaluateDegreeCrossing(TEvalState& state) {
 
 bool EvaluateSpeedCrossing(TEvalState& state) {
   const TSingleKind<5>& f = state.Event.As<5>();
-  if (f.Mode > 1 || f.V3 > 2) return false;
+  if (f.Mode > 1 || f.V3 > CoordHelioLongitude) return false;  // longitude, right ascension, heliocentric
   std::array<double, 4> x{};
   for (int k = 1; k <= 4; ++k) x[static_cast<std::size_t>(k - 1)] = CoordinateValue(state, f.Mode, k, f.V3, f.Obj);
   const double s = FamilyStep(state, f.Mode);
@@ -84,7 +81,7 @@ bool EvaluateSpeedCrossing(TEvalState& state) {
 
 bool EvaluateRelativeSpeedCrossing(TEvalState& state) {
   const TSingleKind<6>& f = state.Event.As<6>();
-  if (f.Mode > 1 || f.D4 > 2) return false;
+  if (f.Mode > 1 || f.D4 > CoordHelioLongitude) return false;  // longitude, right ascension, heliocentric
   std::array<double, 4> e{};
   for (int k = 1; k <= 4; ++k) {
     const double x = CoordinateValue(state, f.Mode, k, f.D4, f.Obj);
@@ -111,13 +108,13 @@ void TKind<4>::Expand(TDispatch& d, TSingleEvent& e) {
   auto& f = e.As<4>();
   TObjectSet numbers;
   switch (f.C3) {
-    case 0:
-    case 1:
-    case 2:
-    case 7: numbers = d.Def().Get(kind4::C2); break;
-    case 4:
-    case 5:
-    case 6: numbers = TObjectSet{1}; break;
+    case CoordLongitude:
+    case CoordRightAscension:
+    case CoordHelioLongitude:
+    case CoordPhaseAngle: numbers = d.Def().Get(kind4::C2); break;
+    case CoordLatitude:
+    case CoordDeclination:
+    case CoordHelioLatitude: numbers = TObjectSet{1}; break;
     default: return;
   }
   ForObjects(d.Def().Get(kind4::C1), [&](uint8_t o) {

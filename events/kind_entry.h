@@ -17,6 +17,11 @@
 //   Arm          the evaluator arm, or nullptr for a kind without one
 //   WeighsByStrength    occurrences add their Strength to StrengthTotal, else 1.0 (optional)
 //   ConsultsDataSeries  the arm is given the data series (optional)
+//   NoSingleEvents      present: the kind forms no single events, and Copies, Copy and Expand
+//                       are not read (optional)
+//
+// An optional member is found by its name alone, so a misspelled one takes the default;
+// tests/events/kind_table_test.cpp lists what every kind's row must hold.
 
 #include <array>
 #include <tuple>

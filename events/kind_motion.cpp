@@ -32,9 +32,9 @@ bool EvaluateMotion(TEvalState& state) {
   TSingleKind<1>& out = state.Out.Output.As<1>();
   const TEvalParams& p = state.Params;
   const uint8_t flag = state.Event.Flag;
-  if (f.Mode > 1 || f.V5 > 1 || flag > 1) return false;
+  if (f.Mode > 1 || f.V5 > CoordRightAscension || flag > 1) return false;
 
-  const uint8_t coord = f.V5;  // 0 longitude, 1 right ascension: the coordinate kinds themselves
+  const uint8_t coord = f.V5;  // longitude or right ascension
   std::array<double, 4> x{};
   const int needed = flag == 0 ? 3 : 4;
   for (int k = 1; k <= needed; ++k) {

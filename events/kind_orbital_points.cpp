@@ -20,9 +20,6 @@ using astro::NoValue;
 
 constexpr double kArcSecond = 1.0 / 3600.0;
 
-constexpr uint8_t kHelioLongitude = 2;
-constexpr uint8_t kDistance = 11;
-
 bool IsPlanet(int body) { return body >= astro::ObjMercury && body <= astro::ObjPluto; }
 
 // The moment of the Moon's distance extreme near m, by parabolas through directly computed
@@ -77,8 +74,8 @@ bool EvaluateOrbitalPoint(TEvalState& state) {
 
   if (f.Number <= QuantityDescendingNode) {
     if (!IsPlanet(f.Obj)) return false;
-    const double h2 = CoordinateValue(state, family, 2, kHelioLongitude, f.Obj);
-    const double h3 = CoordinateValue(state, family, 3, kHelioLongitude, f.Obj);
+    const double h2 = CoordinateValue(state, family, 2, CoordHelioLongitude, f.Obj);
+    const double h3 = CoordinateValue(state, family, 3, CoordHelioLongitude, f.Obj);
     const double point = OrbitalPointLongitude(f.Obj, f.Number, t2);
     if (h2 == NoValue || point == NoValue) return false;
     if (f.O4 != 0.0) return AngleFold(h2 - point) < f.O4;
@@ -89,9 +86,9 @@ bool EvaluateOrbitalPoint(TEvalState& state) {
 
   if (f.Number != QuantityPerigee && f.Number != QuantityApogee) return false;
   if (f.Obj >= astro::BodyCount) return false;
-  const double d1 = CoordinateValue(state, family, 1, kDistance, f.Obj);
-  const double d2 = CoordinateValue(state, family, 2, kDistance, f.Obj);
-  const double d3 = CoordinateValue(state, family, 3, kDistance, f.Obj);
+  const double d1 = CoordinateValue(state, family, 1, CoordDistance, f.Obj);
+  const double d2 = CoordinateValue(state, family, 2, CoordDistance, f.Obj);
+  const double d3 = CoordinateValue(state, family, 3, CoordDistance, f.Obj);
   if (d1 == NoValue || d2 == NoValue || d3 == NoValue) return false;
   if (!((d2 - d1) * (d2 - d3) > 0.0)) return false;
   if (f.Number == QuantityPerigee ? !(d2 < d3) : !(d2 > d3)) return false;

@@ -11,15 +11,6 @@
 
 namespace events {
 
-namespace {
-
-constexpr uint8_t kLongitude = 0;
-constexpr uint8_t kHelioLongitude = 2;
-constexpr uint8_t kHelioLatitude = 6;
-constexpr uint8_t kHelioDistance = 12;
-
-}  // namespace
-
 TPhaseAndThird PhaseAndThird(double a) {
   return {astro::checked::Trunc(a / 45.0) + 1, astro::checked::Trunc(a / 15.0) % 3 + 1};
 }
@@ -39,9 +30,10 @@ bool EvaluatePhase(TEvalState& state) {
   } else if (body >= astro::ObjMercury && body <= astro::ObjPluto) {
     const auto value = [&](uint8_t coord, int obj) { return CoordinateValue(state, family, 2, coord, obj); };
     const astro::TBodyPhase found =
-        astro::BodyPhase(body, family == 0 ? state.Params.T : state.Params.D1, value(kLongitude, body),
-                         value(kHelioLongitude, body), value(kHelioLatitude, body), value(kHelioDistance, body),
-                         value(kLongitude, 0), value(kHelioLongitude, 0), value(kHelioDistance, 0));
+        astro::BodyPhase(body, family == 0 ? state.Params.T : state.Params.D1, value(CoordLongitude, body),
+                         value(CoordHelioLongitude, body), value(CoordHelioLatitude, body),
+                         value(CoordHelioDistance, body), value(CoordLongitude, 0), value(CoordHelioLongitude, 0),
+                         value(CoordHelioDistance, 0));
     if (found.Number == -1) return false;
     phase = found.Number;
     angle = AngleMod(360, found.Angle);

@@ -16,8 +16,6 @@ namespace {
 using astro::NoValue;
 using astro::TObjectSet;
 
-constexpr uint8_t kSidereal = 10;
-
 // Result of a test on houses and signs: both sets empty always holds; one given holds when its
 // output set is not empty; both given hold when either is.
 bool HousesOrSigns(const TObjectSet& houses, const TObjectSet& signs, const TObjectSet& housesFound,
@@ -38,14 +36,16 @@ bool EvaluateSignHouse(TEvalState& state) {
   const int family = f.Mode;
   const uint8_t flag = state.Event.Flag;
   if (family > 1 || f.P5 > 1 || flag > 1) return false;
-  if (f.P4 != 0 && f.P4 != 1 && f.P4 != 2 && f.P4 != 8 && f.P4 != kSidereal) return false;
+  if (f.P4 != CoordLongitude && f.P4 != CoordRightAscension && f.P4 != CoordHelioLongitude && f.P4 != CoordMundane &&
+      f.P4 != CoordSidereal)
+    return false;
 
   // Values at samples 2 and 3 in the coordinate kind P4, and the tropical longitudes.
-  const uint8_t kind = f.P4 == kSidereal ? 0 : f.P4;
+  const uint8_t kind = f.P4 == CoordSidereal ? uint8_t{CoordLongitude} : f.P4;
   const double tropical2 = CoordinateValue(state, family, 2, kind, f.Obj);
   const double tropical3 = CoordinateValue(state, family, 3, kind, f.Obj);
   double x2 = tropical2, x3 = tropical3;
-  if (f.P4 == kSidereal) {
+  if (f.P4 == CoordSidereal) {
     const double ayanamsa = astro::Ayanamsa(family == 0 ? p.T : p.D1);
     if (x2 != NoValue) x2 = AngleMod(360, x2 - ayanamsa);
     if (x3 != NoValue) x3 = AngleMod(360, x3 - ayanamsa);
@@ -66,7 +66,7 @@ bool EvaluateSignHouse(TEvalState& state) {
   const TObjectSet& signs = f.P3;
 
   if (flag == 0) {
-    if (f.P4 != 0 && f.P4 != kSidereal) houses.Clear();
+    if (f.P4 != CoordLongitude && f.P4 != CoordSidereal) houses.Clear();
     const int sign = signs.Empty() ? 0 : SignOfLongitude(x2);
     state.Out.Strength = x2;
     const int house = houses.Empty() ? 0 : houseOf(tropical2, 2);
@@ -78,7 +78,7 @@ bool EvaluateSignHouse(TEvalState& state) {
 
   out.P2.Clear();
   out.P3.Clear();
-  if (f.P4 != 0 && f.P4 != 8 && f.P4 != kSidereal) houses.Clear();
+  if (f.P4 != CoordLongitude && f.P4 != CoordMundane && f.P4 != CoordSidereal) houses.Clear();
   int dir = 0;
   const int s2 = SignOfLongitude(x2), s3 = SignOfLongitude(x3);
   if (s2 != s3 && signs.Contains(s3)) {

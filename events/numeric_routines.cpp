@@ -15,7 +15,9 @@ namespace {
 
 using astro::NoValue;
 
-bool IsLinearCoordinate(uint8_t coordKind) { return coordKind == 4 || coordKind == 5 || coordKind == 6; }
+bool IsLinearCoordinate(uint8_t coordKind) {
+  return coordKind == CoordLatitude || coordKind == CoordDeclination || coordKind == CoordHelioLatitude;
+}
 
 }  // namespace
 
@@ -28,8 +30,8 @@ double AngleFold(double x) {
 }
 
 double HarmonicValue(uint8_t h, uint8_t coordKind, double x) {
-  const auto kind = static_cast<uint8_t>(coordKind & 0x7F);
-  if (kind == 3) return x;
+  const TCoordKind kind = CoordKindOf(coordKind);
+  if (kind == CoordLongitudeLatitude) return x;
   if (IsLinearCoordinate(kind)) return h * x;
   if (IsAngularCoordinate(kind)) return AngleMod(360, h * x);
   return NoValue;
@@ -110,11 +112,11 @@ double CompositePointValue(const TEvalState& state, int sample) {
   const int family = f.PT9 == 0 || f.PT9 == 2 ? 1 : 0;
   bool angular = false;
   switch (f.PT12) {
-    case 0:
-    case 1:
-    case 2: angular = true; break;
-    case 4:
-    case 5: break;
+    case CoordLongitude:
+    case CoordRightAscension:
+    case CoordHelioLongitude: angular = true; break;
+    case CoordLatitude:
+    case CoordDeclination: break;
     default: return NoValue;
   }
   double sum = f.PT100;

@@ -23,6 +23,7 @@
 #include "astro/planet_series.h"
 #include "astro/settings.h"
 #include "astro/time_scales.h"
+#include "tests/support/swiss_reference.h"
 
 namespace astro {
 namespace {
@@ -30,38 +31,20 @@ namespace {
 constexpr double Jd1900 = 2415020.0;
 constexpr double DaysPerCentury = 36525.0;
 
-void UseSwissDataFiles() { swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe")); }
+using testkit::ArcsecondsBetween;
+using testkit::Moments;
+using testkit::TReference;
+using testkit::UseSwissDataFiles;
 
-struct TReference {
-  double Lon;
-  double Lat;
-  double Dist;
-};
-
-// Library position at dynamical time td (centuries from 1900 January 0.5); fails the test unless
-// the data files served.
+// Library position at dynamical time td (centuries from 1900 January 0.5).
 TReference Swiss(int body, int32_t flags, double td) {
-  double xx[6] = {};
-  char serr[AS_MAXCH] = {};
-  const int32_t ret = swe_calc(Jd1900 + DaysPerCentury * td, body, flags | SEFLG_SWIEPH, xx, serr);
-  EXPECT_GE(ret, 0) << serr;
-  EXPECT_TRUE(ret & SEFLG_SWIEPH) << "library fell back from its data files: " << serr;
-  return {xx[0], xx[1], xx[2]};
+  return testkit::SwissPosition(body, flags, Jd1900 + DaysPerCentury * td);
 }
 
 int SwissBody(int body) {
   static const int numbers[10] = {SE_SUN,     SE_MOON,   SE_MERCURY, SE_VENUS,   SE_MARS,
                                   SE_JUPITER, SE_SATURN, SE_URANUS,  SE_NEPTUNE, SE_PLUTO};
   return numbers[body];
-}
-
-double ArcsecondsBetween(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) * 3600.0; }
-
-// Moments spread evenly but irregularly over [from, to] (centuries from 1900).
-std::vector<double> Moments(double from, double to, int count) {
-  std::vector<double> t;
-  for (int i = 0; i < count; ++i) t.push_back(from + (to - from) * std::fmod(0.5 + i * 0.6180339887498949, 1.0));
-  return t;
 }
 
 // One body's position of date at T: Lon, Lat, Dist, RA, Decl. The Sun is computed first, as the

@@ -24,6 +24,7 @@
 #include "astro/tables.h"
 #include "astro/text_utils.h"
 #include "astro/time_scales.h"
+#include "tests/support/birth_of.h"
 
 namespace astro {
 namespace {
@@ -33,9 +34,9 @@ constexpr const char* kDataFolder = "/usr/share/libswe/ephe/";
 double JulianDay(double t) { return 2415020.0 + 36525.0 * t; }
 
 struct Birth {
-  int32_t year, month, day;
-  double time, zone;           // D.MMSS hours
-  double latitude, longitude;  // D.MMSS degrees
+  int32_t Year, Month, Day;
+  double Time, Zone;           // D.MMSS hours
+  double Latitude, Longitude;  // D.MMSS degrees
 };
 
 // Births from 1900 to 2040 at places from the equator to 62 degrees.
@@ -49,13 +50,7 @@ const Birth kBirths[] = {
 
 TChartData ChartOf(const Birth& b) {
   TChartData chart;
-  chart.Birth.Year = b.year;
-  chart.Birth.Month = b.month;
-  chart.Birth.Day = b.day;
-  chart.Birth.Time = b.time;
-  chart.Birth.Zone = b.zone;
-  chart.Birth.Latitude = b.latitude;
-  chart.Birth.Longitude = b.longitude;
+  chart.Birth = testkit::BirthOf(b);
   chart.T = BirthUT(chart.Birth);
   return chart;
 }
@@ -196,30 +191,30 @@ TEST_F(ChartDriver, AgreesWithTheLibraryAtFixedBirths) {
     // against apparent sidereal time and the one-term obliquity. Mean node 0.001 degree: the same
     // polynomial, in universal time. True node 0.7 degree: the one-term correction against the
     // osculating node, whose further terms reach about half a degree.
-    EXPECT_NEAR(SignedArc(ascmc[0], chart.Lon[ObjAscendant]), 0.0, 0.1) << b.year;
-    EXPECT_NEAR(SignedArc(ascmc[1], chart.Lon[ObjMidheaven]), 0.0, 0.1) << b.year;
-    EXPECT_NEAR(SignedArc(ascmc[4], chart.Lon[ObjEastPoint]), 0.0, 0.01) << b.year;
+    EXPECT_NEAR(SignedArc(ascmc[0], chart.Lon[ObjAscendant]), 0.0, 0.1) << b.Year;
+    EXPECT_NEAR(SignedArc(ascmc[1], chart.Lon[ObjMidheaven]), 0.0, 0.1) << b.Year;
+    EXPECT_NEAR(SignedArc(ascmc[4], chart.Lon[ObjEastPoint]), 0.0, 0.01) << b.Year;
     if (std::fabs(phi) > 24.0) {
-      EXPECT_NEAR(SignedArc(ascmc[3], chart.Lon[ObjVertex]), 0.0, 0.1) << b.year;
+      EXPECT_NEAR(SignedArc(ascmc[3], chart.Lon[ObjVertex]), 0.0, 0.1) << b.Year;
     }
-    EXPECT_NEAR(SignedArc(LibraryLongitude(SE_TRUE_NODE, chart.T, 0), chart.Lon[ObjNorthNode]), 0.0, 0.7) << b.year;
+    EXPECT_NEAR(SignedArc(LibraryLongitude(SE_TRUE_NODE, chart.T, 0), chart.Lon[ObjNorthNode]), 0.0, 0.7) << b.Year;
     {
       SettingGuard<uint8_t> mean(MeanNode, 1);
       TChartData meanChart = chart;
       ComputeChart(meanChart);
       EXPECT_NEAR(SignedArc(LibraryLongitude(SE_MEAN_NODE, chart.T, SEFLG_NONUT), meanChart.Lon[ObjNorthNode]), 0.0,
                   0.001)
-          << b.year;
+          << b.Year;
     }
     // Altitude of the Sun above the true horizon: 0.01 degree, the series' position.
     std::array<double, 6> sun = Library(SE_SUN, chart.T, 0);
     double geopos[3] = {lambda, phi, 0.0}, horizon[3];
     swe_azalt(jd, SE_ECL2HOR, geopos, 0.0, 0.0, sun.data(), horizon);
-    EXPECT_NEAR(chart.Altitude[ObjSun], horizon[1], 0.01) << b.year;
+    EXPECT_NEAR(chart.Altitude[ObjSun], horizon[1], 0.01) << b.Year;
     // Declination of the midheaven: the ecliptic point of the cusp.
     double point[3] = {chart.Lon[ObjMidheaven], 0.0, 1.0}, equatorial[3];
     swe_cotrans(point, equatorial, -TrueObliquity(chart.T));
-    EXPECT_NEAR(chart.Decl[ObjMidheaven], equatorial[1], 1e-9) << b.year;
+    EXPECT_NEAR(chart.Decl[ObjMidheaven], equatorial[1], 1e-9) << b.Year;
   }
 }
 
@@ -359,7 +354,7 @@ TEST_F(ChartDriver, BarycentreNeedsEveryPlanet) {
              message);
     // Tolerance 1 degree: the projection on the ecliptic and the nine masses place the
     // barycentre, a few solar radii from the Sun's centre, within 3e-5 AU of the library's.
-    EXPECT_NEAR(SignedArc(sun[0] + 180.0, chart.HelioLon[HelioBarycentre]), 0.0, 1.0) << b.year;
+    EXPECT_NEAR(SignedArc(sun[0] + 180.0, chart.HelioLon[HelioBarycentre]), 0.0, 1.0) << b.Year;
   }
   TChartData chart = ChartOf(kBirths[0]);
   Mark(chart, {ObjSun, ObjJupiter});
@@ -620,8 +615,8 @@ TEST_F(ChartDriverWithLibrary, TakesPlutoFromTheLibraryOutsideItsSeriesInModeOne
     TSwissPosition pluto{}, node{};
     ASSERT_TRUE(SwissCalcBody(ObjPluto, chart.T, pluto));
     ASSERT_TRUE(SwissCalcBody(SwissTrueNode, chart.T, node));
-    EXPECT_EQ(chart.Lon[ObjPluto] == NormalizeAngle(360, pluto.Lon), c.library) << c.birth.year;
-    EXPECT_EQ(chart.Lon[ObjNorthNode], NormalizeAngle(360, node.Lon)) << c.birth.year;  // node 30 marked
+    EXPECT_EQ(chart.Lon[ObjPluto] == NormalizeAngle(360, pluto.Lon), c.library) << c.birth.Year;
+    EXPECT_EQ(chart.Lon[ObjNorthNode], NormalizeAngle(360, node.Lon)) << c.birth.Year;  // node 30 marked
   }
 }
 

@@ -22,6 +22,7 @@
 #include "astro/chart_record.h"
 #include "astro/no_value.h"
 #include "astro/settings.h"
+#include "tests/support/birth_of.h"
 
 namespace astro {
 namespace {
@@ -111,13 +112,7 @@ std::vector<double> ComputeOutputs(const TRegressionBirth& b) {
   SettingGuard<uint8_t> eclipseMode(EclipseMode, b.Variant == LocalEclipse ? 0 : 1);
 
   TChartData chart;
-  chart.Birth.Year = b.Year;
-  chart.Birth.Month = b.Month;
-  chart.Birth.Day = b.Day;
-  chart.Birth.Time = b.Time;
-  chart.Birth.Zone = b.Zone;
-  chart.Birth.Latitude = b.Latitude;
-  chart.Birth.Longitude = b.Longitude;
+  chart.Birth = testkit::BirthOf(b);
   TObjectSet marks = DefaultObjectSet();
   if (b.Variant != Eclipses && b.Variant != LocalEclipse) {
     marks.Exclude(ObjPrevEclipse);

@@ -14,6 +14,7 @@
 
 #include "astro/planet_series.h"
 #include "astro/sun_moon_series.h"
+#include "tests/support/swiss_reference.h"
 
 namespace astro {
 namespace {
@@ -22,35 +23,14 @@ constexpr double J2000 = 2451545.0;
 constexpr double DaysPerCentury = 36525.0;
 constexpr double EarthRadiusAu = 4.26346e-5;
 
-// The library's state is per thread: every test sets the data folder in its own thread.
-void UseSwissDataFiles() { swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe")); }
+using testkit::ArcsecondsBetween;
+using testkit::Moments;
+using testkit::TReference;
+using testkit::UseSwissDataFiles;
 
-struct TReference {
-  double Lon;
-  double Lat;
-  double Dist;
-};
-
-// Library position at t (centuries from J2000, TT); fails the test unless the data files served.
+// Library position at t (centuries from J2000, TT).
 TReference Swiss(int body, int32_t flags, double t) {
-  double xx[6] = {};
-  char serr[AS_MAXCH] = {};
-  const int32_t ret = swe_calc(J2000 + DaysPerCentury * t, body, flags | SEFLG_SWIEPH, xx, serr);
-  EXPECT_GE(ret, 0) << serr;
-  EXPECT_TRUE(ret & SEFLG_SWIEPH) << "library fell back from its data files: " << serr;
-  return {xx[0], xx[1], xx[2]};
-}
-
-double ArcsecondsBetween(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) * 3600.0; }
-
-// Moments spread evenly but irregularly over [from, to] (centuries from J2000).
-std::vector<double> Moments(double from, double to, int count) {
-  std::vector<double> t;
-  for (int i = 0; i < count; ++i) {
-    const double u = std::fmod(0.5 + i * 0.6180339887498949, 1.0);
-    t.push_back(from + (to - from) * u);
-  }
-  return t;
+  return testkit::SwissPosition(body, flags, J2000 + DaysPerCentury * t);
 }
 
 struct TWorst {

@@ -2,23 +2,15 @@
 // The packed person of one row of a test's birth table (any row type with the fields of
 // astro::TBirthData), with an empty text.
 
-#include "astro/chart_record.h"
 #include "astro/packed_person.h"
+#include "tests/support/birth_of.h"
 
 namespace web::testing {
 
 template <typename Row>
 astro::TPackedPerson PackedBirth(const Row& b) {
-  astro::TBirthData birth;
-  birth.Year = b.Year;
-  birth.Month = b.Month;
-  birth.Day = b.Day;
-  birth.Time = b.Time;
-  birth.Zone = b.Zone;
-  birth.Latitude = b.Latitude;
-  birth.Longitude = b.Longitude;
   astro::TPackedPerson p;
-  astro::PackPerson(p, birth);
+  astro::PackPerson(p, testkit::BirthOf(b));
   p.Text = "";
   return p;
 }
