@@ -39,11 +39,11 @@ constexpr std::array<TAspectDef, 24> kAspects = {{
     {" 80" DEG, 80.0, 1, 0.2},
     {" 20" DEG, 20.0, 1, 0.1},
     {"100" DEG, 100.0, 1, 0.2},
-    {"Antis", 1000.0, 1, 0.2},
-    {"ContrAntis", 2000.0, 1, 0.2},
+    {"Antis", AntiscionAngle, 1, 0.2},
+    {"ContrAntis", ContraAntiscionAngle, 1, 0.2},
     {" 18" DEG, 18.0, 7, 0.3},
-    {"Parallel", 3000.0, 1, 0.2},
-    {"ContrParal", 4000.0, 1, 0.2},
+    {"Parallel", ParallelAngle, 1, 0.2},
+    {"ContrParal", ContraParallelAngle, 1, 0.2},
     {"22.5" DEG, 22.5, 3, 0.3},
 }};
 
