@@ -49,6 +49,14 @@ constexpr std::array<TAspectDef, 24> kAspects = {{
 
 #undef DEG
 
+// The named rows hold what their names say.
+constexpr double AngleOfRow(int row) { return kAspects[static_cast<std::size_t>(row - 1)].Angle; }
+static_assert(AngleOfRow(AspectConjunction) == 0.0 && AngleOfRow(AspectOpposition) == 180.0);
+static_assert(AngleOfRow(AspectAntiscion) == AntiscionAngle);
+static_assert(AngleOfRow(AspectContraAntiscion) == ContraAntiscionAngle);
+static_assert(AngleOfRow(AspectParallel) == ParallelAngle);
+static_assert(AngleOfRow(AspectContraParallel) == ContraParallelAngle);
+
 constexpr TRangeArray<TAspectDef, 1, 84> MakeAspectTable() {
   TRangeArray<TAspectDef, 1, 84> table{};
   table.rows.fill(kFiller);
