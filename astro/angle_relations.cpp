@@ -13,13 +13,6 @@
 namespace astro {
 namespace {
 
-constexpr double kAntiscion = 1000.0;
-constexpr double kContraAntiscion = 2000.0;
-constexpr double kParallel = 3000.0;
-constexpr double kContraParallel = 4000.0;
-constexpr int kParallelRow = 22;
-constexpr int kContraParallelRow = 23;
-
 // Separation a - b within orb of angle (degrees below 500), strictly.
 bool SeparationMatches(double angle, double orb, double a, double b) {
   return SeparationWithinOrb(FloatMod(360, a - b), angle, orb);
@@ -29,10 +22,10 @@ bool Matches(double angle, double orb, double antisciaOrb, double a, double b) {
   if (a == NoValue || b == NoValue) return false;
   try {
     if (angle < 500.0) return SeparationMatches(angle, orb, a, b);
-    if (angle == kAntiscion) return SeparationMatches(0.0, antisciaOrb, FloatMod(360, 180.0 - a), b);
-    if (angle == kContraAntiscion) return SeparationMatches(0.0, antisciaOrb, FloatMod(360, -a), b);
-    if (angle == kParallel) return std::fabs(a - b) < ParallelOrb;
-    if (angle == kContraParallel) return std::fabs(a + b) < ParallelOrb;
+    if (angle == AntiscionAngle) return SeparationMatches(0.0, antisciaOrb, FloatMod(360, 180.0 - a), b);
+    if (angle == ContraAntiscionAngle) return SeparationMatches(0.0, antisciaOrb, FloatMod(360, -a), b);
+    if (angle == ParallelAngle) return std::fabs(a - b) < ParallelOrb;
+    if (angle == ContraParallelAngle) return std::fabs(a + b) < ParallelOrb;
     return false;
   } catch (const TArithmeticFault&) {
     return false;
@@ -141,7 +134,7 @@ bool HasAspect(const TObjectSet& enabled, double orb, double a, double b) {
 uint8_t FindAspect(const TObjectSet& enabled, double orb, double a, double b) {
   const int rows = RowsInUse();
   for (int row = 1; row <= rows; ++row) {
-    if (row == kParallelRow || row == kContraParallelRow || !enabled.Contains(row)) continue;
+    if (row == AspectParallel || row == AspectContraParallel || !enabled.Contains(row)) continue;
     if (AspectMatches2(AspectTable[row].Angle, orb, a, b)) return static_cast<uint8_t>(row);
   }
   return 0;

@@ -14,13 +14,6 @@ namespace astro {
 
 namespace {
 
-constexpr int kConjunction = 1;
-constexpr int kOpposition = 5;
-constexpr int kAntiscion = 19;
-constexpr int kContraAntiscion = 20;
-constexpr int kParallel = 22;
-constexpr int kContraParallel = 23;
-
 // Period of the formula point when its formula names no object: 365000 days.
 constexpr double kFormulaPeriodNone = 9.99315537255;
 
@@ -53,13 +46,13 @@ int DignityLookup(int planet, int place) {
 double AspectPoint(int row, double ref, double lon) {
   if (!decltype(AspectTable)::InRange(row)) return NoValue;
   switch (row) {
-    case kConjunction:
+    case AspectConjunction:
       return lon;
-    case kOpposition:
+    case AspectOpposition:
       return Reduce(lon + 180.0);
-    case kAntiscion:
+    case AspectAntiscion:
       return Reduce(180.0 - lon);
-    case kContraAntiscion:
+    case AspectContraAntiscion:
       return Reduce(-lon);
     default:
       return NearerPoint(ref, lon, AspectTable[row].Angle);
@@ -68,8 +61,8 @@ double AspectPoint(int row, double ref, double lon) {
 
 double AspectDeviation(int row, double a, double b) {
   if (!decltype(AspectTable)::InRange(row)) return NoValue;
-  if (row == kParallel) return a - b;
-  if (row == kContraParallel) return a + b;
+  if (row == AspectParallel) return a - b;
+  if (row == AspectContraParallel) return a + b;
   return SignedDeviation(a, AspectPoint(row, a, b));
 }
 

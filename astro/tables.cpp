@@ -39,15 +39,23 @@ constexpr std::array<TAspectDef, 24> kAspects = {{
     {" 80" DEG, 80.0, 1, 0.2},
     {" 20" DEG, 20.0, 1, 0.1},
     {"100" DEG, 100.0, 1, 0.2},
-    {"Antis", 1000.0, 1, 0.2},
-    {"ContrAntis", 2000.0, 1, 0.2},
+    {"Antis", AntiscionAngle, 1, 0.2},
+    {"ContrAntis", ContraAntiscionAngle, 1, 0.2},
     {" 18" DEG, 18.0, 7, 0.3},
-    {"Parallel", 3000.0, 1, 0.2},
-    {"ContrParal", 4000.0, 1, 0.2},
+    {"Parallel", ParallelAngle, 1, 0.2},
+    {"ContrParal", ContraParallelAngle, 1, 0.2},
     {"22.5" DEG, 22.5, 3, 0.3},
 }};
 
 #undef DEG
+
+// The named rows hold what their names say.
+constexpr double AngleOfRow(int row) { return kAspects[static_cast<std::size_t>(row - 1)].Angle; }
+static_assert(AngleOfRow(AspectConjunction) == 0.0 && AngleOfRow(AspectOpposition) == 180.0);
+static_assert(AngleOfRow(AspectAntiscion) == AntiscionAngle);
+static_assert(AngleOfRow(AspectContraAntiscion) == ContraAntiscionAngle);
+static_assert(AngleOfRow(AspectParallel) == ParallelAngle);
+static_assert(AngleOfRow(AspectContraParallel) == ContraParallelAngle);
 
 constexpr TRangeArray<TAspectDef, 1, 84> MakeAspectTable() {
   TRangeArray<TAspectDef, 1, 84> table{};

@@ -35,8 +35,14 @@ extern const std::array<std::string_view, 12> HouseSystemNames;
 // Chart object of house cusp 1..12 (18..29).
 extern const TRangeArray<uint8_t, 1, 12> HouseCuspIndex;
 
-// One aspect: name (up to 10 characters, code page 1252), angle in degrees (1000 antiscion,
-// 2000 contra-antiscion, 3000 parallel, 4000 contra-parallel), group and orb factor.
+// The angles that mark the rows standing for mirror points and declinations, not separations.
+constexpr double AntiscionAngle = 1000.0;
+constexpr double ContraAntiscionAngle = 2000.0;
+constexpr double ParallelAngle = 3000.0;
+constexpr double ContraParallelAngle = 4000.0;
+
+// One aspect: name (up to 10 characters, code page 1252), angle in degrees (a separation, or one
+// of the four marking angles above), group and orb factor.
 struct TAspectDef {
   std::string_view Name;
   double Angle;
@@ -48,6 +54,16 @@ struct TAspectDef {
 extern const TRangeArray<TAspectDef, 1, 84> AspectTable;
 // Number of aspect rows in use (24).
 extern int32_t AspectCount;
+
+// The aspect rows that the computations name.
+enum TAspectRow : int {
+  AspectConjunction = 1,
+  AspectOpposition = 5,
+  AspectAntiscion = 19,        // angle AntiscionAngle
+  AspectContraAntiscion = 20,  // angle ContraAntiscionAngle
+  AspectParallel = 22,         // angle ParallelAngle
+  AspectContraParallel = 23    // angle ContraParallelAngle
+};
 
 // Dignity tables: Dignities[table][sign], table 0 domicile, 1 exaltation, 2 detriment, 3 fall,
 // sign 1..12; each a set of bodies by index.

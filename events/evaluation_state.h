@@ -104,6 +104,17 @@ bool IsAngularCoordinate(uint8_t coordKind);
 // compact value when NoCompact.
 double CoordinateValue(const TEvalState& state, int family, int k, uint8_t coordKind, int obj);
 
+// Values of one quantity at samples 1..3 (index 0 unused).
+using TSampleValues = std::array<double, 4>;
+
+// CoordinateValue of obj at samples 1..3 of a family; all three at sample 2 when frozen.
+inline TSampleValues LoadSampleValues(const TEvalState& state, int family, bool frozen, uint8_t coordKind, int obj) {
+  TSampleValues v{astro::NoValue, astro::NoValue, astro::NoValue, astro::NoValue};
+  for (int k = 1; k <= 3; ++k)
+    v[static_cast<std::size_t>(k)] = CoordinateValue(state, family, frozen ? 2 : k, coordKind, obj);
+  return v;
+}
+
 // The 40 longitudes of a family at its sample 2 (ChartAt or CompactAt), NoValue marking a
 // missing object; all NoValue for a family above 1 or compact samples under NoCompact.
 astro::TObjectArray FamilyLongitudes(const TEvalState& state, int family);

@@ -24,7 +24,8 @@ using astro::NoValue;
 
 // Coordinate kind of each value kind of kind 13: longitude, heliocentric longitude, phase angle,
 // mundane angle.
-constexpr std::array<uint8_t, 4> kApproachCoordinates = {0, 2, 7, 8};
+constexpr std::array<uint8_t, 4> kApproachCoordinates = {CoordLongitude, CoordHelioLongitude, CoordPhaseAngle,
+                                                          CoordMundane};
 
 }  // namespace
 
@@ -63,8 +64,8 @@ bool EvaluateAsteroidAspect(TEvalState& state) {
   const int64_t body = static_cast<int64_t>(astro::AsteroidOffset) + f.ArrayValue;
   if (body < std::numeric_limits<int>::min() || body > std::numeric_limits<int>::max()) return false;
 
-  const double oA = CoordinateValue(state, f.ATA4, 2, 0, f.Obj);
-  const double oB = CoordinateValue(state, f.ATA4, 3, 0, f.Obj);
+  const double oA = CoordinateValue(state, f.ATA4, 2, CoordLongitude, f.Obj);
+  const double oB = CoordinateValue(state, f.ATA4, 3, CoordLongitude, f.Obj);
   const int family = f.Mode == 0 ? 0 : 1;
   const double tA = SampleMoment(state, family, 2);
   const double tB = SampleMoment(state, family, 3);
@@ -82,8 +83,7 @@ bool EvaluateAsteroidAspect(TEvalState& state) {
     if (r != 0) {
       state.Out.Value = astro::AspectDeviation(r, oA, aA);
       try {
-        state.Out.Strength = OrbInfluence(astro::OrbCurveShape, f.ATA6, 0.0, astro::OrbCurveParam,
-                                          static_cast<double>(state.Out.Value));
+        state.Out.Strength = SettingsOrbInfluence(f.ATA6, static_cast<double>(state.Out.Value));
       } catch (const astro::TArithmeticFault&) {
         state.Out.Strength = 0.0L;
       }

@@ -12,7 +12,6 @@
 #include "astro/derived_points.h"
 #include "astro/object_set.h"
 #include "astro/real6.h"
-#include "astro/settings.h"
 #include "astro/tables.h"
 #include "events/dispatcher.h"
 #include "events/event_object_sets.h"
@@ -29,20 +28,13 @@ using astro::NoValue;
 
 constexpr uint8_t kApplying = 1;    // bit 0 of a phase set
 constexpr uint8_t kSeparating = 2;  // bit 1
-constexpr uint8_t kSphereCoordinate = 3;
-constexpr uint8_t kLatitudeCoordinate = 4;
 constexpr double kMinimumOrb = 5.0;
 
-// Values at samples 1..3 (index 0 unused). An object from the chart samples whose partner comes
-// from the compact samples keeps its ChartAt value while a second date is present.
-using TSampleValues = std::array<double, 4>;
-
-TSampleValues LoadValues(const TEvalState& state, int family, int partnerFamily, uint8_t coordKind, int obj) {
-  TSampleValues v{NoValue, NoValue, NoValue, NoValue};
+// An object's values at samples 1..3. An object from the chart samples whose partner comes from
+// the compact samples keeps its ChartAt value while a second date is present.
+TSampleValues PairValues(const TEvalState& state, int family, int partnerFamily, uint8_t coordKind, int obj) {
   const bool frozen = family == 0 && partnerFamily == 1 && state.Params.NoCompact == 0;
-  for (int k = 1; k <= 3; ++k)
-    v[static_cast<std::size_t>(k)] = CoordinateValue(state, family, frozen ? 2 : k, coordKind, obj);
-  return v;
+  return LoadSampleValues(state, family, frozen, coordKind, obj);
 }
 
 double Harmonic(uint8_t h, uint8_t coordKind, double x) {
@@ -56,12 +48,10 @@ TSampleValues Harmonics(const TSingleKind<2>& f, const TSampleValues& v) {
   return h;
 }
 
-long double Influence(double orb, double deviation) {
-  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
-}
-
 // With longitude and latitude the conjunction and the opposition are left to the sphere test.
-bool IsSphereRow(uint8_t coordKind, uint8_t row) { return coordKind == kSphereCoordinate && (row == 1 || row == 5); }
+bool IsSphereRow(uint8_t coordKind, uint8_t row) {
+  return coordKind == CoordLongitudeLatitude && (row == astro::AspectConjunction || row == astro::AspectOpposition);
+}
 
 }  // namespace
 
@@ -72,8 +62,8 @@ bool EvaluateAspectPair(TEvalState& state) {
   const uint8_t flag = state.Event.Flag;
   if (flag > 1 || f.Mode > 1 || f.A3 > 1) return false;
 
-  const TSampleValues v1 = LoadValues(state, f.Mode, f.A3, f.V7, f.Obj);
-  const TSampleValues v2 = LoadValues(state, f.A3, f.Mode, f.V7, f.Obj2);
+  const TSampleValues v1 = PairValues(state, f.Mode, f.A3, f.V7, f.Obj);
+  const TSampleValues v2 = PairValues(state, f.A3, f.Mode, f.V7, f.Obj2);
   if (v1[2] == NoValue || v2[2] == NoValue) return false;
   const TSampleValues h1 = Harmonics(f, v1), h2 = Harmonics(f, v2);
   // Signed deviation of the pair from the exact aspect of row r at sample k.
@@ -92,7 +82,7 @@ bool EvaluateAspectPair(TEvalState& state) {
   const TObjectSet rows{aspectNo};
 
   bool side = true;
-  if (f.A8 != 0 && aspectNo != 1 && aspectNo != 5) {
+  if (f.A8 != 0 && aspectNo != astro::AspectConjunction && aspectNo != astro::AspectOpposition) {
     const double s = astro::SignedArc(v1[2], v2[2]);
     if (f.A8 == 1) side = s <= 0.0;
     if (f.A8 == 2) side = s > 0.0;
@@ -116,13 +106,13 @@ bool EvaluateAspectPair(TEvalState& state) {
   }
 
   if (sphereRow != 0) {
-    const TSampleValues lat1 = LoadValues(state, f.Mode, f.A3, kLatitudeCoordinate, f.Obj);
-    const TSampleValues lat2 = LoadValues(state, f.A3, f.Mode, kLatitudeCoordinate, f.Obj2);
+    const TSampleValues lat1 = PairValues(state, f.Mode, f.A3, CoordLatitude, f.Obj);
+    const TSampleValues lat2 = PairValues(state, f.A3, f.Mode, CoordLatitude, f.Obj2);
     for (const TSampleValues* v : {&v1, &v2, &lat1, &lat2})
       if ((*v)[2] == NoValue || (*v)[3] == NoValue) return false;
     double closest = 0.0;
     const bool found =
-        sphereRow == 1
+        sphereRow == astro::AspectConjunction
             ? astro::FindParallel(closest, astro::SignedArc(v1[2], v2[2]), lat2[2] - lat1[2], tA,
                                   astro::SignedArc(v1[3], v2[3]), lat2[3] - lat1[3], tB, f.A6, WideAspectOrb)
             : astro::FindContraParallel(closest, v1[2], v2[2], lat1[2], lat2[2], tA, v1[3], v2[3], lat1[3], lat2[3],
@@ -130,7 +120,7 @@ bool EvaluateAspectPair(TEvalState& state) {
     if (!found) return false;
     out.A5 = 0;
     state.Out.Value = closest;
-    state.Out.Strength = Influence(f.A6, closest);
+    state.Out.Strength = SettingsOrbInfluence(f.A6, closest);
     out.AspectNo = static_cast<uint8_t>(sphereRow);
     return true;
   }
@@ -159,7 +149,7 @@ bool EvaluateAspectPair(TEvalState& state) {
   }
   const double deviation = dev(r2, 2);
   state.Out.Value = deviation;
-  state.Out.Strength = Influence(f.A6, deviation);
+  state.Out.Strength = SettingsOrbInfluence(f.A6, deviation);
   out.AspectNo = r2;
   return phaseOk && side;
 }
@@ -219,7 +209,7 @@ std::array<TSampleValues, astro::ObjectCount> SideHarmonics(const TSingleEvent& 
   values.fill(kMissing);
   ForObjects(objects, [&](uint8_t o) {
     try {
-      const TSampleValues v = LoadValues(state, family, partnerFamily, f.V7, o);
+      const TSampleValues v = PairValues(state, family, partnerFamily, f.V7, o);
       if (v[2] != NoValue) values[o] = Harmonics(f, v);
     } catch (const astro::TArithmeticFault&) {
     }
@@ -295,15 +285,15 @@ void TKind<2>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
 bool TKind<2>::PreFilter(const F& f, const TAvailability& a) {
   if (!CoordinateDefined(f.V7, f.Obj) || !CoordinateDefined(f.V7, f.Obj2)) return false;
   if (!a.Available(f.Obj, f.Mode) || !a.Available(f.Obj2, f.A3)) return false;
-  if (f.V7 == 7 && !(a.PhaseSet(f.Obj, f.Mode) && a.PhaseSet(f.Obj2, f.A3))) return false;
-  if (f.V7 == 8 && !(a.MundaneSet(f.Obj, f.Mode) && a.MundaneSet(f.Obj2, f.A3))) return false;
+  if (f.V7 == CoordPhaseAngle && !(a.PhaseSet(f.Obj, f.Mode) && a.PhaseSet(f.Obj2, f.A3))) return false;
+  if (f.V7 == CoordMundane && !(a.MundaneSet(f.Obj, f.Mode) && a.MundaneSet(f.Obj2, f.A3))) return false;
   switch (f.V7) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 8:
-    case 13: return true;
+    case CoordLongitude:
+    case CoordRightAscension:
+    case CoordHelioLongitude:
+    case CoordLongitudeLatitude:
+    case CoordMundane:
+    case CoordDeclinationLongitude: return true;
     default: return !ConditionNotEmpty(f.A11) && !ConditionNotEmpty(f.A44);
   }
 }

@@ -6,7 +6,6 @@
 #include "astro/angles.h"
 #include "astro/derived_points.h"
 #include "astro/object_set.h"
-#include "astro/settings.h"
 #include "events/dispatcher.h"
 #include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
@@ -25,13 +24,8 @@ using astro::SignedArc;
 constexpr uint8_t kApplying = 1;    // bit 0 of a phase set
 constexpr uint8_t kSeparating = 2;  // bit 1
 constexpr uint8_t kBothPhases = kApplying | kSeparating;
-constexpr uint8_t kSpatialAngle = 9;
 
-bool IsLinear(uint8_t coordKind) { return coordKind >= 4 && coordKind <= 6; }
-
-long double Influence(double orb, double gap) {
-  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, gap);
-}
+bool IsLinear(uint8_t coordKind) { return coordKind >= CoordLatitude && coordKind <= CoordHelioLatitude; }
 
 // The phase, applying when the gap to the target shrank, written into the output's AN8 and
 // filtered by the wanted phases (none wanted: either).
@@ -47,7 +41,8 @@ bool PhaseWanted(uint8_t& outPhases, uint8_t wanted, double gapBefore, double ga
 // The arm's preconditions on the event's fields (the spatial angle reads none of them).
 bool ArmApplies(const TSingleEvent& e) {
   const TSingleKind<8>& f = e.As<8>();
-  return f.AN7 == kSpatialAngle || !(e.Flag > 1 || f.Mode > 1 || f.AN3 > 1 || f.AN61 > 1 || f.AN7 > kSpatialAngle);
+  return f.AN7 == CoordSpatialAngle ||
+         !(e.Flag > 1 || f.Mode > 1 || f.AN3 > 1 || f.AN61 > 1 || f.AN7 > CoordSpatialAngle);
 }
 
 // Object obj's value at sample k of a family; a chart-sample object beside a compact-sample one
@@ -67,9 +62,6 @@ double Combined(const TSingleKind<8>& f, bool sameObject, double first, double s
 double GapAt(const TSingleKind<8>& f, double position) {
   return IsLinear(f.AN7) ? f.AN5 - position : SignedArc(position, f.AN5);
 }
-
-// Values at samples 1..3 (index 0 unused).
-using TSampleValues = std::array<double, 4>;
 
 // Whether the arm can find the pair whose values at samples 1..3 are first and second: within
 // orb, the target crossed between samples 1 and 2 or within the orb at sample 2; exact, the target
@@ -96,7 +88,7 @@ bool SpatialAngleAtTarget(TEvalState& state, const TSingleKind<8>& f, TSingleKin
   const double gap = SignedArc(a2, f.AN5);
   if (!IsInShorterArc(a2, f.AN5, a1) && !(std::fabs(gap) <= f.AN6)) return false;
   state.Out.Value = gap;
-  state.Out.Strength = Influence(f.AN6, gap);
+  state.Out.Strength = SettingsOrbInfluence(f.AN6, gap);
   return PhaseWanted(out.AN8, f.AN8, SignedArc(a1, f.AN5), gap);
 }
 
@@ -106,7 +98,7 @@ bool EvaluateCombinedAspect(TEvalState& state) {
   const TSingleKind<8>& f = state.Event.As<8>();
   TSingleKind<8>& out = state.Out.Output.As<8>();
   const TEvalParams& p = state.Params;
-  if (f.AN7 == kSpatialAngle) return SpatialAngleAtTarget(state, f, out);
+  if (f.AN7 == CoordSpatialAngle) return SpatialAngleAtTarget(state, f, out);
   const uint8_t flag = state.Event.Flag;
   if (!ArmApplies(state.Event)) return false;
 
@@ -126,7 +118,7 @@ bool EvaluateCombinedAspect(TEvalState& state) {
     const double gap1 = gapAt(p1), gap2 = gapAt(p2);
     if (!IsInShorterArc(p1, target, p2) && !(std::fabs(gap2) <= f.AN6)) return false;
     state.Out.Value = gap2;
-    state.Out.Strength = Influence(f.AN6, gap2);
+    state.Out.Strength = SettingsOrbInfluence(f.AN6, gap2);
     return PhaseWanted(out.AN8, f.AN8, gap1, gap2);
   }
 
@@ -152,7 +144,7 @@ void TKind<8>::Expand(TDispatch& d, TSingleEvent& e) {
   const TObjectSet an2 = d.Def().Get(kind8::AN2), an4 = d.Def().Get(kind8::AN4);
   const bool symmetric = f.Mode == f.AN3;
   // The pre-filter is all that runs besides the arm; it neither writes nor raises anything.
-  const bool screened = d.EvaluatesByArm() && f.AN7 != kSpatialAngle;
+  const bool screened = d.EvaluatesByArm() && f.AN7 != CoordSpatialAngle;
   if (d.EvaluatesByArm() && !ArmApplies(e)) return;
 
   // Each object's values at samples 1..3 once per side, NoValue where missing or faulting.
@@ -195,7 +187,7 @@ void TKind<8>::AddObjects(const TEventDefinition& def, TObjectCollector& c) {
 bool TKind<8>::PreFilter(const F& f, const TAvailability& a) {
   if (!CoordinateDefined(f.AN7, f.Obj) || !CoordinateDefined(f.AN7, f.Obj2)) return false;
   if (!a.Available(f.Obj, f.Mode) || !a.Available(f.Obj2, f.AN3)) return false;
-  if (f.AN7 == 7) {
+  if (f.AN7 == CoordPhaseAngle) {
     const auto phaseSet = [&a](int obj, int c) { return c == 1 ? obj >= 1 && a.PhaseSet(obj, 1) : a.PhaseSet(obj, c); };
     return phaseSet(f.Obj, f.Mode) && phaseSet(f.Obj2, f.AN3);
   }

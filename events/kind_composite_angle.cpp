@@ -6,7 +6,6 @@
 #include "astro/angle_relations.h"
 #include "astro/derived_points.h"
 #include "astro/object_set.h"
-#include "astro/settings.h"
 #include "events/dispatcher.h"
 #include "events/event_object_sets.h"
 #include "events/numeric_routines.h"
@@ -22,14 +21,10 @@ using astro::NoValue;
 
 constexpr double kMinimumOrb = 5.0;
 
-long double Influence(double orb, double deviation) {
-  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, deviation);
-}
-
 // The arm's preconditions on the event's fields.
 bool ArmApplies(const TSingleEvent& e) {
   const TSingleKind<16>& f = e.As<16>();
-  return e.Flag <= 1 && f.PT12 != 3 && f.PT12 <= 5;
+  return e.Flag <= 1 && f.PT12 != CoordLongitudeLatitude && f.PT12 <= CoordDeclination;
 }
 
 // PT9: 0 composite from the compact samples, object from the charts; 1 the reverse; 2 both
@@ -39,8 +34,6 @@ int ObjectFamily(const TSingleKind<16>& f) { return f.PT9 == 0 || f.PT9 == 3 ? 0
 // A value of the harmonic chart PT11 reduced into [0, 360); NoValue when missing.
 double HarmonicAngle(const TSingleKind<16>& f, double x) { return x == NoValue ? NoValue : AngleMod(360, f.PT11 * x); }
 
-// Values at samples 1..3 (index 0 unused).
-using TSampleValues = std::array<double, 4>;
 constexpr TSampleValues kMissing{NoValue, NoValue, NoValue, NoValue};
 
 // The composite point in the harmonic chart at samples 1..3.
@@ -92,7 +85,7 @@ bool EvaluateCompositeAspect(TEvalState& state) {
     }
     const double deviation = dev(r2, 2);
     state.Out.Value = deviation;
-    state.Out.Strength = Influence(f.PT10, deviation);
+    state.Out.Strength = SettingsOrbInfluence(f.PT10, deviation);
     out.AspectNo = r2;
     return true;
   }

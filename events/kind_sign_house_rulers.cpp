@@ -26,7 +26,6 @@ using astro::TObjectArray;
 using astro::TObjectSet;
 
 constexpr int kFirstCusp = 17;  // cusp of house n is entry 17 + n
-constexpr uint8_t kLongitude = 0;
 
 // Entry obj of 40 positions; NoValue for an index that names no chart object.
 double At(const TObjectArray& positions, int obj) {
@@ -149,7 +148,7 @@ bool EvaluateHouseRulers(TEvalState& state) {
       }
       case 2: {
         if (i < astro::ObjMercury) break;
-        const double later = CoordinateValue(state, f.Mode, 3, 0, i);
+        const double later = CoordinateValue(state, f.Mode, 3, CoordLongitude, i);
         if (later == NoValue) break;
         const double d = astro::SignedArc(x, later);
         if (f.RS6 == 0 ? d > 0.0 : d < 0.0) return true;
@@ -178,7 +177,8 @@ bool EvaluateCluster(TEvalState& state) {
     lon = FamilyLongitudes(state, f.Mode);
   } else if (f.IS7 == 1) {
     for (int i = 0; i < astro::BodyCount; ++i)
-      if (i != astro::ObjMoon) lon[static_cast<std::size_t>(i)] = CoordinateValue(state, f.Mode, 2, 2, i);
+      if (i != astro::ObjMoon)
+        lon[static_cast<std::size_t>(i)] = CoordinateValue(state, f.Mode, 2, CoordHelioLongitude, i);
   }
   for (double& x : lon)
     if (x != NoValue) x = AngleMod(360, f.IS2 * x);
@@ -268,8 +268,8 @@ bool EvaluateSignDistance(TEvalState& state) {
   };
   if (!holds(f.Obj, f.Mode, f.ZA3) || !holds(f.Obj2, f.ZA4, f.ZA6)) return false;
 
-  const double p1 = CoordinateValue(state, f.Mode, 2, kLongitude, f.Obj);
-  const double p2 = CoordinateValue(state, f.ZA4, 2, kLongitude, f.Obj2);
+  const double p1 = CoordinateValue(state, f.Mode, 2, CoordLongitude, f.Obj);
+  const double p2 = CoordinateValue(state, f.ZA4, 2, CoordLongitude, f.Obj2);
   if (p1 == NoValue || p2 == NoValue) return false;
   int s1 = 0, s2 = 0;
   switch (f.ZA7) {
@@ -297,9 +297,9 @@ bool EvaluatePointRuler(TEvalState& state) {
   const TSingleKind<42>& f = state.Event.As<42>();
   const int family = f.Mode;
   if (family > 1) return false;
-  if (f.U_R_6 != 0 && f.U_R_6 != 2 && f.U_R_6 != 8) return false;
+  if (f.U_R_6 != CoordLongitude && f.U_R_6 != CoordHelioLongitude && f.U_R_6 != CoordMundane) return false;
   // Longitudes of chart number 0 both come from ChartAt; otherwise the first from sample 1.
-  const int first = f.U_R_6 == 0 && family == 0 ? 2 : 1;
+  const int first = f.U_R_6 == CoordLongitude && family == 0 ? 2 : 1;
   const double a = CoordinateValue(state, family, first, f.U_R_6, f.U_R_2);
   const double b = CoordinateValue(state, family, 2, f.U_R_6, f.U_R_3);
   if (a == NoValue || b == NoValue) return false;

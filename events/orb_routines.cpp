@@ -21,12 +21,6 @@ constexpr long double kPi = 3.14159265358979324L;
 
 constexpr int kMoon = astro::ObjMoon;
 
-// Aspect rows that stand for mirror points and declinations, not separations.
-constexpr int kAntiscionRow = 19;
-constexpr int kContraAntiscionRow = 20;
-constexpr int kParallelRow = 22;
-constexpr int kContraParallelRow = 23;
-
 // Aspect rows in use, never beyond the table.
 int RowsInUse() { return std::clamp<int>(astro::AspectCount, 0, astro::AspectTable.kLast); }
 
@@ -99,7 +93,7 @@ void AspectSumBetweenSets(const TConfigurationScan& scan, const TObjectSet& setA
       const double d = astro::ArcDistance(pi - pj);
       if (std::fabs(d - angle) > scan.Orb) continue;
       try {
-        sum += OrbInfluence(astro::OrbCurveShape, scan.Orb, 0.0, astro::OrbCurveParam, d - angle);
+        sum += SettingsOrbInfluence(scan.Orb, d - angle);
       } catch (const astro::TArithmeticFault&) {
         sum += 1.0L;
       }
@@ -172,8 +166,8 @@ bool MakesAspectBeforeSignChange(const TObjectSet& aspects, double moving1, doub
     return true;
   const int rows = RowsInUse();
   for (int row = 2; row <= rows; ++row) {
-    if (!aspects.Contains(row) || row == 5 || row == kAntiscionRow || row == kContraAntiscionRow ||
-        row == kParallelRow || row == kContraParallelRow)
+    if (!aspects.Contains(row) || row == astro::AspectOpposition || row == astro::AspectAntiscion ||
+        row == astro::AspectContraAntiscion || row == astro::AspectParallel || row == astro::AspectContraParallel)
       continue;
     const double angle = astro::AspectTable[row].Angle;
     if (AspectPerfectsInSign(moving1, moving2, Reduce(other1 + angle), Reduce(other2 + angle)) ||
@@ -205,8 +199,8 @@ bool FindNextAspect(const astro::TObjectArray& posNow, const astro::TObjectArray
   const double moonNext = posNext[kMoon];
   if (moonNow == NoValue) return false;
   TObjectSet rows = aspects;
-  rows.Exclude(kParallelRow);
-  rows.Exclude(kContraParallelRow);
+  rows.Exclude(astro::AspectParallel);
+  rows.Exclude(astro::AspectContraParallel);
 
   // Steps until the Moon enters the next sign.
   const int sign = astro::ZodiacSign(moonNow);
@@ -261,7 +255,7 @@ bool DeviationChangesSign(int row, double a2, double b2, double a3, double b3) {
 }
 
 bool SameSeparationSide(int aspectRow, double a1, double b1, double a2, double b2) {
-  if (aspectRow == 1 || aspectRow == 5) return true;
+  if (aspectRow == astro::AspectConjunction || aspectRow == astro::AspectOpposition) return true;
   return SignedArc(a1, b1) * SignedArc(a2, b2) >= 0.0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "astro/chart_record.h"
 #include "astro/object_set.h"
+#include "astro/settings.h"
 #include "astro/tables.h"
 #include "events/compact_chart.h"
 #include "events/conditions.h"
@@ -45,6 +46,12 @@ extern const astro::TRangeArray<TConfigurationDef, 1, 10> ConfigurationTable;
 // cosine, 4 Mexican hat of width param (negative near the orb), 5 always 1, any other shape 0.
 // Faults (orb 0 at x 0, shape 2 with param 0) raise astro::TArithmeticFault.
 double OrbInfluence(uint8_t shape, double orb, double center, double param, double x);
+
+// OrbInfluence of a deviation x from exactness with the settings' orb curve (OrbCurveShape,
+// OrbCurveParam).
+inline long double SettingsOrbInfluence(double orb, double x) {
+  return OrbInfluence(astro::OrbCurveShape, orb, 0.0, astro::OrbCurveParam, x);
+}
 
 // What a configuration search reads: the 40 positions, the objects that may take a vertex and
 // the orb of every vertex and aspect.
