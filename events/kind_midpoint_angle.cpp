@@ -1,6 +1,9 @@
 #include "events/kind_midpoint_angle.h"
 
 #include <array>
+#include <cmath>
+#include <span>
+#include <utility>
 
 #include "astro/angle_relations.h"
 #include "astro/checked_math.h"
@@ -80,6 +83,68 @@ TSampleValues Guarded(F&& compute) {
 bool ArmApplies(const TSingleEvent& e) {
   const TSingleKind<3>& f = e.As<3>();
   return e.Flag <= 1 && f.Mode <= 1 && f.M4 <= 1 && (f.M7 == 0 || f.M7 == 1 || f.M7 == 2 || f.M7 == 5);
+}
+
+// Offsets below this many degrees leave the sign of AspectDeviation to the full test.
+constexpr double kSignMargin = 1e-7;
+
+// The signed arc from point p to the separation s, in (-180, 180].
+double OffsetFrom(double p, double s) {
+  const double d = s - p;
+  return d > 180.0 ? d - 360.0 : d <= -180.0 ? d + 360.0 : d;
+}
+
+// Whether AspectDeviation(row, a, b) surely keeps its sign from sample 2 to sample 3, given the
+// separations s2, s3 = FloatMod(360, a - b) in [0, 360) near the row's angle: the same aspect
+// point (b + angle or b - angle) lies within the orb at both samples, and a clearly on one side
+// of it at both. False (left to the full test) for the antiscia and parallels, for aspect points
+// closer together than twice the orb, for an orb of 90 or more, and for offsets within
+// kSignMargin of 0.
+bool KeepsDeviationSign(int row, double orb, double s2, double s3) {
+  const double angle = astro::AspectTable[row].Angle;
+  if (!(angle >= 0.0 && angle <= 360.0) || !(orb < 90.0)) return false;
+  const double mirror = 360.0 - angle;
+  const double gap = std::fabs(OffsetFrom(angle, mirror));
+  if (gap != 0.0 && !(gap > 2.0 * orb + 1.0)) return false;
+  // The aspect point within the orb (0 forward, 1 mirrored, -1 neither) and a's offset from it.
+  const auto near = [&](double s) {
+    const double forward = OffsetFrom(angle, s), mirrored = OffsetFrom(mirror, s);
+    if (std::fabs(forward) <= orb) return std::pair{0, forward};
+    if (std::fabs(mirrored) <= orb) return std::pair{1, mirrored};
+    return std::pair{-1, 0.0};
+  };
+  const auto [point2, d2] = near(s2);
+  const auto [point3, d3] = near(s3);
+  return point2 >= 0 && point2 == point3 &&
+         ((d2 > kSignMargin && d3 > kSignMargin) || (d2 < -kSignMargin && d3 < -kSignMargin));
+}
+
+// Never reported by FindAspect.
+constexpr int kParallelRow = 22, kContraParallelRow = 23;
+
+struct TScreenRow {
+  uint8_t Row;
+  double Angle;
+};
+
+// FloatMod(360, a - b) as TAspectScreen reduces it: kNone for a missing value, kFaulted when the
+// reduction faults (only the antiscia rows may then match).
+struct TSeparation {
+  enum TState : uint8_t { kNone, kFaulted, kReduced };
+  TState State = kNone;
+  double Degrees = 0.0;
+};
+
+TSeparation SeparationOf(double a, double b) {
+  TSeparation s;
+  if (a == NoValue || b == NoValue) return s;
+  s.State = TSeparation::kFaulted;
+  try {
+    s.Degrees = astro::FloatMod(360, a - b);
+    s.State = TSeparation::kReduced;
+  } catch (const astro::TArithmeticFault&) {
+  }
+  return s;
 }
 
 }  // namespace
@@ -167,6 +232,14 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   const bool exactness = e.Flag == 1;
   const double orb = exactness ? (f.M8 == 1 ? WideAspectOrb : 120.0) : f.M6;
   const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
+  // The rows TAspectScreen::MayMatch can pass, in the order of ForAspects.
+  std::array<TScreenRow, astro::AspectTable.kLast> screenRows;
+  std::size_t rowCount = 0;
+  ForAspects(aspects, [&](uint8_t row) {
+    if (row != kParallelRow && row != kContraParallelRow)
+      screenRows[rowCount++] = {row, astro::AspectTable[row].Angle};
+  });
+  const std::span<const TScreenRow> rowsInUse(screenRows.data(), rowCount);
 
   ForObjects(m1, [&](uint8_t o1) {
     f.Obj = o1;
@@ -179,14 +252,27 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
         if (f.Mode == f.M4 && (o3 == o1 || o3 == o2)) return;
         f.Obj3 = o3;
         const TSampleValues& third = thirdValues[o3];
-        const astro::TAspectScreen first(orb, third[k1], mid[k1]), second(orb, third[k2], mid[k2]);
-        ForAspects(aspects, [&](uint8_t row) {
-          f.AspectNo = row;
-          if (screened && !(first.MayMatch(row) && second.MayMatch(row) &&
-                            (!exactness || DeviationChangesSign(row, third[2], mid[2], third[3], mid[3]))))
-            return;
+        if (!screened) {
+          ForAspects(aspects, [&](uint8_t row) {
+            f.AspectNo = row;
+            d.Test(e);
+          });
+          return;
+        }
+        const TSeparation first = SeparationOf(third[k1], mid[k1]), second = SeparationOf(third[k2], mid[k2]);
+        if (first.State == TSeparation::kNone || second.State == TSeparation::kNone) return;
+        const bool bothReduced = first.State == TSeparation::kReduced && second.State == TSeparation::kReduced;
+        for (const TScreenRow& r : rowsInUse) {
+          // TAspectScreen::MayMatch of both samples, then the sign change of exactness.
+          if (r.Angle < 500.0 && !(bothReduced && astro::SeparationWithinOrb(first.Degrees, r.Angle, orb) &&
+                                   astro::SeparationWithinOrb(second.Degrees, r.Angle, orb)))
+            continue;
+          if (exactness && ((bothReduced && KeepsDeviationSign(r.Row, orb, first.Degrees, second.Degrees)) ||
+                            !DeviationChangesSign(r.Row, third[2], mid[2], third[3], mid[3])))
+            continue;
+          f.AspectNo = r.Row;
           d.Test(e);
-        });
+        }
       });
     });
   });
