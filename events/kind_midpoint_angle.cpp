@@ -69,6 +69,46 @@ TSampleValues MidpointValues(uint8_t h, uint8_t coordKind, const TSampleValues& 
 bool PairFrozen(const TSingleKind<3>& f, const TEvalParams& p) { return f.Mode == 0 && f.M4 != 0 && p.NoCompact == 0; }
 bool ThirdFrozen(const TSingleKind<3>& f, const TEvalParams& p) { return f.M4 == 0 && f.Mode != 0 && p.NoCompact == 0; }
 
+// An object's values at samples 1..3 as HarmonicMidpointOf reduces them before taking a midpoint,
+// once per object: Faulted[k] where that reduction faults.
+struct TMidpointInputs {
+  TSampleValues Raw = kMissing;
+  TSampleValues Reduced = kMissing;
+  std::array<bool, 4> Faulted{};
+};
+
+TMidpointInputs MidpointInputs(uint8_t h, uint8_t coordKind, const TSampleValues& raw) {
+  TMidpointInputs in;
+  in.Raw = raw;
+  const uint8_t reduceBy = astro::MidpointHarmonicMode == 0 ? h : 1;
+  for (std::size_t k = 1; k <= 3; ++k) {
+    if (raw[k] == NoValue) continue;
+    try {
+      in.Reduced[k] = HarmonicAngle(reduceBy, coordKind, raw[k]);
+    } catch (const astro::TArithmeticFault&) {
+      in.Faulted[k] = true;
+    }
+  }
+  return in;
+}
+
+// MidpointValues(h, coordKind, a.Raw, b.Raw) guarded (kMissing when it faults), from the
+// reductions made once per object.
+TSampleValues MidpointValuesOf(uint8_t h, const TMidpointInputs& a, const TMidpointInputs& b) {
+  TSampleValues mid = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k) {
+    if (a.Raw[k] == NoValue || b.Raw[k] == NoValue) continue;
+    if (a.Faulted[k] || b.Faulted[k]) return kMissing;
+    try {
+      mid[k] = astro::MidpointHarmonicMode == 0 ? astro::Midpoint(a.Reduced[k], b.Reduced[k])
+                                                : astro::HarmonicMidpoint(h, a.Reduced[k], b.Reduced[k]);
+    } catch (const astro::TArithmeticFault&) {
+      return kMissing;
+    }
+  }
+  return mid;
+}
+
 // compute(), or kMissing when it faults.
 template <typename F>
 TSampleValues Guarded(F&& compute) {
@@ -218,12 +258,13 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   const TEvalParams& p = d.Params();
   TEvalOutputs unused;
   const TEvalState state{e, d.Samples(), p, nullptr, unused};
-  std::array<TSampleValues, astro::ObjectCount> pairValues, thirdValues;
-  pairValues.fill(kMissing);
+  std::array<TMidpointInputs, astro::ObjectCount> pairValues;
+  std::array<TSampleValues, astro::ObjectCount> thirdValues;
   thirdValues.fill(kMissing);
   if (screened) {
     ForObjects(m1 | m2, [&](uint8_t o) {
-      pairValues[o] = Guarded([&] { return LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, o); });
+      pairValues[o] = MidpointInputs(
+          f.M8, f.M7, Guarded([&] { return LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, o); }));
     });
     ForObjects(m5, [&](uint8_t o) {
       thirdValues[o] = Guarded([&] { return ThirdValues(f.M8, f.M7, LoadValues(state, f.M4, ThirdFrozen(f, p), f.M7, o)); });
@@ -247,7 +288,7 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
       if (!astro::AcceptObjectPair(o1, m1, o2, m2, 0)) return;
       f.Obj2 = o2;
       const TSampleValues mid =
-          screened ? Guarded([&] { return MidpointValues(f.M8, f.M7, pairValues[o1], pairValues[o2]); }) : kMissing;
+          screened ? MidpointValuesOf(f.M8, pairValues[o1], pairValues[o2]) : kMissing;
       ForObjects(m5, [&](uint8_t o3) {
         if (f.Mode == f.M4 && (o3 == o1 || o3 == o2)) return;
         f.Obj3 = o3;
