@@ -1,11 +1,13 @@
 #include "events/kind_midpoint_angle.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
 #include <utility>
 
 #include "astro/angle_relations.h"
+#include "astro/angles.h"
 #include "astro/checked_math.h"
 #include "astro/derived_points.h"
 #include "astro/midpoints.h"
@@ -180,7 +182,7 @@ TSeparation SeparationOf(double a, double b) {
   if (a == NoValue || b == NoValue) return s;
   s.State = TSeparation::kFaulted;
   try {
-    s.Degrees = astro::FloatMod(360, a - b);
+    s.Degrees = astro::NormalizeAngle(360, a - b);  // FloatMod inline
     s.State = TSeparation::kReduced;
   } catch (const astro::TArithmeticFault&) {
   }
@@ -281,6 +283,8 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
       screenRows[rowCount++] = {row, astro::AspectTable[row].Angle};
   });
   const std::span<const TScreenRow> rowsInUse(screenRows.data(), rowCount);
+  const bool separationRowsOnly =
+      std::all_of(rowsInUse.begin(), rowsInUse.end(), [](const TScreenRow& r) { return r.Angle < 500.0; });
 
   ForObjects(m1, [&](uint8_t o1) {
     f.Obj = o1;
@@ -300,8 +304,16 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
           });
           return;
         }
-        const TSeparation first = SeparationOf(third[k1], mid[k1]), second = SeparationOf(third[k2], mid[k2]);
-        if (first.State == TSeparation::kNone || second.State == TSeparation::kNone) return;
+        const TSeparation first = SeparationOf(third[k1], mid[k1]);
+        if (first.State == TSeparation::kNone) return;
+        // With separation rows only, the second sample is read when a row holds at the first.
+        if (separationRowsOnly && (first.State != TSeparation::kReduced ||
+                                   std::none_of(rowsInUse.begin(), rowsInUse.end(), [&](const TScreenRow& r) {
+                                     return astro::SeparationWithinOrb(first.Degrees, r.Angle, orb);
+                                   })))
+          return;
+        const TSeparation second = SeparationOf(third[k2], mid[k2]);
+        if (second.State == TSeparation::kNone) return;
         const bool bothReduced = first.State == TSeparation::kReduced && second.State == TSeparation::kReduced;
         for (const TScreenRow& r : rowsInUse) {
           // TAspectScreen::MayMatch of both samples, then the sign change of exactness.
