@@ -53,6 +53,8 @@ TPresent PresentPositions(const astro::TObjectArray& positions, const TObjectSet
   return present;
 }
 
+constexpr uint8_t kNoObject = 255;
+
 // Arcs farther than the orb by this many degrees are decided without ArcDistance.
 constexpr double kArcMargin = 1e-6;
 
@@ -61,7 +63,9 @@ constexpr double kArcMargin = 1e-6;
 // different objects near its first two vertices, as ObjectsNearLongitude takes them, whose arc
 // lies within the orb of their angle. When none does, ConfigurationPresent finds nothing and
 // leaves its sum at 0.
-bool FirstStepMayAdd(const TConfigurationDef& def, const TPresent& present, double baseLon, double orb) {
+// Object skip (none when it is not an object code) is left out of present.
+bool FirstStepMayAdd(const TConfigurationDef& def, const TPresent& present, uint8_t skip, double baseLon,
+                     double orb) {
   if (def.Method != 0 && def.Method != 1) return true;
   const double angle = def.Angles[1] - def.Angles[0];
   const double screenOrb = orb + kArcMargin;
@@ -73,6 +77,7 @@ bool FirstStepMayAdd(const TConfigurationDef& def, const TPresent& present, doub
       const double lon = astro::NormalizeAngle(360, baseLon + direction * vertex);
       uint64_t bits = 0;
       for (int k = 0; k < present.Count; ++k) {
+        if (present.Object[static_cast<std::size_t>(k)] == skip) continue;
         const double x = present.Lon[static_cast<std::size_t>(k)];
         const double gap = std::fabs(x - lon);
         if (x >= 0.0 && x < 360.0 && std::min(gap, 360.0 - gap) > screenOrb) continue;
@@ -95,17 +100,6 @@ bool FirstStepMayAdd(const TConfigurationDef& def, const TPresent& present, doub
   return false;
 }
 
-// The present positions less those of object o.
-TPresent Without(const TPresent& present, uint8_t o) {
-  TPresent rest;
-  for (int k = 0; k < present.Count; ++k) {
-    if (present.Object[static_cast<std::size_t>(k)] == o) continue;
-    rest.Lon[static_cast<std::size_t>(rest.Count)] = present.Lon[static_cast<std::size_t>(k)];
-    rest.Object[static_cast<std::size_t>(rest.Count++)] = present.Object[static_cast<std::size_t>(k)];
-  }
-  return rest;
-}
-
 }  // namespace
 
 bool EvaluateConfiguration(TEvalState& state) {
@@ -119,7 +113,7 @@ bool EvaluateConfiguration(TEvalState& state) {
   const TConfigurationDef& def = ConfigurationTable[f.Config];
   long double sum = 0.0L;
   const bool present =
-      FirstStepMayAdd(def, PresentPositions(positions, f.Set2), base, f.F6) && ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
+      FirstStepMayAdd(def, PresentPositions(positions, f.Set2), kNoObject, base, f.F6) && ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
   state.Out.Strength = sum;
   return present;
 }
@@ -202,7 +196,7 @@ void TKind<10>::Expand(TDispatch& d, TSingleEvent& e) {
       if (f.Mode == f.F3) f.Set2.Exclude(o);
       if (!d.Condition(o, f.Mode, f.F2A, 0)) return;
       if (valuesRead &&
-          (bases[o] == NoValue || !FirstStepMayAdd(def, f.Mode == f.F3 ? Without(present, o) : present, bases[o], f.F6)))
+          (bases[o] == NoValue || !FirstStepMayAdd(def, present, f.Mode == f.F3 ? o : kNoObject, bases[o], f.F6)))
         return;
       d.Test(e);
     });
