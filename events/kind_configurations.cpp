@@ -113,7 +113,8 @@ bool EvaluateConfiguration(TEvalState& state) {
   const TConfigurationDef& def = ConfigurationTable[f.Config];
   long double sum = 0.0L;
   const bool present =
-      FirstStepMayAdd(def, PresentPositions(positions, f.Set2), kNoObject, base, f.F6) && ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
+      FirstStepMayAdd(def, PresentPositions(positions, f.Set2), kNoObject, base, f.F6) &&
+      ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
   state.Out.Strength = sum;
   return present;
 }
