@@ -1,11 +1,13 @@
 #include "events/kind_configurations.h"
 
 #include <array>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "astro/angles.h"
+#include "astro/checked_math.h"
 #include "astro/derived_points.h"
 #include "astro/object_set.h"
 #include "events/dispatcher.h"
@@ -33,28 +35,54 @@ astro::TObjectArray SampleValues(const TEvalState& state, int family, int k, uin
   return values;
 }
 
+// The positions of the members of a set that have one, rising by object; Object the object of
+// each.
+struct TPresent {
+  std::array<double, astro::ObjectCount> Lon;
+  std::array<uint8_t, astro::ObjectCount> Object;
+  int Count = 0;
+};
+
+TPresent PresentPositions(const astro::TObjectArray& positions, const TObjectSet& objects) {
+  TPresent present;
+  ForObjects(objects, [&](uint8_t o) {
+    if (positions[o] == NoValue) return;
+    present.Lon[static_cast<std::size_t>(present.Count)] = positions[o];
+    present.Object[static_cast<std::size_t>(present.Count++)] = o;
+  });
+  return present;
+}
+
+constexpr uint8_t kNoObject = 255;
+
+// Arcs farther than the orb by this many degrees are decided without ArcDistance.
+constexpr double kArcMargin = 1e-6;
+
 // Whether the first step of configuration def on baseLon can add anything to its sum: for some
 // direction it tests (forward; with method 0 also the mirror image; any for another method), two
 // different objects near its first two vertices, as ObjectsNearLongitude takes them, whose arc
 // lies within the orb of their angle. When none does, ConfigurationPresent finds nothing and
 // leaves its sum at 0.
-bool FirstStepMayAdd(const TConfigurationDef& def, const astro::TObjectArray& positions, const TObjectSet& objects,
-                     double baseLon, double orb) {
+// Object skip (none when it is not an object code) is left out of present.
+bool FirstStepMayAdd(const TConfigurationDef& def, const TPresent& present, uint8_t skip, double baseLon,
+                     double orb) {
   if (def.Method != 0 && def.Method != 1) return true;
-  std::array<double, astro::ObjectCount> present;  // the first count entries are set
-  int count = 0;
-  ForObjects(objects, [&](uint8_t o) {
-    if (positions[o] != NoValue) present[static_cast<std::size_t>(count++)] = positions[o];
-  });
   const double angle = def.Angles[1] - def.Angles[0];
+  const double screenOrb = orb + kArcMargin;
   for (const int direction : {1, -1}) {
     if (direction == -1 && def.Method == 1) break;
-    // Bit k: the k-th present object lies within the orb of the vertex.
+    // Bit k: the k-th present object lies within the orb of the vertex. A position in [0, 360)
+    // clearly farther than the orb is passed over before ArcDistance.
     const auto near = [&](double vertex) {
       const double lon = astro::NormalizeAngle(360, baseLon + direction * vertex);
       uint64_t bits = 0;
-      for (int k = 0; k < count; ++k)
-        if (astro::ArcDistance(present[static_cast<std::size_t>(k)] - lon) <= orb) bits |= uint64_t{1} << k;
+      for (int k = 0; k < present.Count; ++k) {
+        if (present.Object[static_cast<std::size_t>(k)] == skip) continue;
+        const double x = present.Lon[static_cast<std::size_t>(k)];
+        const double gap = std::fabs(x - lon);
+        if (x >= 0.0 && x < 360.0 && std::min(gap, 360.0 - gap) > screenOrb) continue;
+        if (astro::ArcDistance(x - lon) <= orb) bits |= uint64_t{1} << k;
+      }
       return bits;
     };
     const uint64_t first = near(def.Angles[0]);
@@ -63,8 +91,8 @@ bool FirstStepMayAdd(const TConfigurationDef& def, const astro::TObjectArray& po
     for (uint64_t a = first; a != 0; a &= a - 1) {
       const int i = std::countr_zero(a);
       for (uint64_t b = second & ~(uint64_t{1} << i); b != 0; b &= b - 1) {
-        const double d = astro::ArcDistance(present[static_cast<std::size_t>(i)] -
-                                            present[static_cast<std::size_t>(std::countr_zero(b))]);
+        const double d = astro::ArcDistance(present.Lon[static_cast<std::size_t>(i)] -
+                                            present.Lon[static_cast<std::size_t>(std::countr_zero(b))]);
         if (!(std::fabs(d - angle) > orb)) return true;
       }
     }
@@ -85,7 +113,8 @@ bool EvaluateConfiguration(TEvalState& state) {
   const TConfigurationDef& def = ConfigurationTable[f.Config];
   long double sum = 0.0L;
   const bool present =
-      FirstStepMayAdd(def, positions, f.Set2, base, f.F6) && ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
+      FirstStepMayAdd(def, PresentPositions(positions, f.Set2), kNoObject, base, f.F6) &&
+      ConfigurationPresent(def, positions, f.Set2, base, f.F6, sum);
   state.Out.Strength = sum;
   return present;
 }
@@ -140,13 +169,36 @@ void TKind<10>::Expand(TDispatch& d, TSingleEvent& e) {
   if (f.F7 != 1) mask.IncludeRange(0, astro::ObjectCount - 1);
   const TObjectSet objects = d.Def().Get(kind10::F2) & mask;
   const TObjectSet others = d.Def().Get(kind10::F4) & mask;
+  // The arm's values, once per event: the base of each object and the positions of F4. The
+  // arm finds nothing for a missing base or where the first step of the configuration cannot
+  // add to its sum; the pre-filter is all that runs besides it. Unscreened where a value faults.
+  const bool screened = d.EvaluatesByArm() && f.Mode <= 1 && f.F3 <= 1 && f.F7 <= 1;
+  astro::TObjectArray bases = astro::NoValues<astro::ObjectCount>();
+  TPresent present;
+  bool valuesRead = false;
+  if (screened) {
+    const TEvalParams& p = d.Params();
+    TEvalOutputs unused;
+    const TEvalState state{e, d.Samples(), p, nullptr, unused};
+    const uint8_t coordKind = f.F7 == 0 ? kLongitude : kHelioLongitude;
+    try {
+      bases = SampleValues(state, f.Mode, 2, coordKind, objects);
+      present = PresentPositions(SampleValues(state, f.F3, 2, coordKind, others), others);
+      valuesRead = true;
+    } catch (const astro::TArithmeticFault&) {
+    }
+  }
   ForMembers(d.Def().Get(kind10::F5), 1, 10, [&](uint8_t config) {
     f.Config = config;
+    const TConfigurationDef& def = ConfigurationTable[config];
     ForObjects(objects, [&](uint8_t o) {
       f.Obj = o;
       f.Set2 = others;
       if (f.Mode == f.F3) f.Set2.Exclude(o);
       if (!d.Condition(o, f.Mode, f.F2A, 0)) return;
+      if (valuesRead &&
+          (bases[o] == NoValue || !FirstStepMayAdd(def, present, f.Mode == f.F3 ? o : kNoObject, bases[o], f.F6)))
+        return;
       d.Test(e);
     });
   });

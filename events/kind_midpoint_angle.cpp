@@ -1,8 +1,13 @@
 #include "events/kind_midpoint_angle.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
+#include <utility>
 
 #include "astro/angle_relations.h"
+#include "astro/angles.h"
 #include "astro/checked_math.h"
 #include "astro/derived_points.h"
 #include "astro/midpoints.h"
@@ -66,6 +71,46 @@ TSampleValues MidpointValues(uint8_t h, uint8_t coordKind, const TSampleValues& 
 bool PairFrozen(const TSingleKind<3>& f, const TEvalParams& p) { return f.Mode == 0 && f.M4 != 0 && p.NoCompact == 0; }
 bool ThirdFrozen(const TSingleKind<3>& f, const TEvalParams& p) { return f.M4 == 0 && f.Mode != 0 && p.NoCompact == 0; }
 
+// An object's values at samples 1..3 as HarmonicMidpointOf reduces them before taking a midpoint,
+// once per object: Faulted[k] where that reduction faults.
+struct TMidpointInputs {
+  TSampleValues Raw = kMissing;
+  TSampleValues Reduced = kMissing;
+  std::array<bool, 4> Faulted{};
+};
+
+TMidpointInputs MidpointInputs(uint8_t h, uint8_t coordKind, const TSampleValues& raw) {
+  TMidpointInputs in;
+  in.Raw = raw;
+  const uint8_t reduceBy = astro::MidpointHarmonicMode == 0 ? h : 1;
+  for (std::size_t k = 1; k <= 3; ++k) {
+    if (raw[k] == NoValue) continue;
+    try {
+      in.Reduced[k] = HarmonicAngle(reduceBy, coordKind, raw[k]);
+    } catch (const astro::TArithmeticFault&) {
+      in.Faulted[k] = true;
+    }
+  }
+  return in;
+}
+
+// MidpointValues(h, coordKind, a.Raw, b.Raw) guarded (kMissing when it faults), from the
+// reductions made once per object.
+TSampleValues MidpointValuesOf(uint8_t h, const TMidpointInputs& a, const TMidpointInputs& b) {
+  TSampleValues mid = kMissing;
+  for (std::size_t k = 1; k <= 3; ++k) {
+    if (a.Raw[k] == NoValue || b.Raw[k] == NoValue) continue;
+    if (a.Faulted[k] || b.Faulted[k]) return kMissing;
+    try {
+      mid[k] = astro::MidpointHarmonicMode == 0 ? astro::Midpoint(a.Reduced[k], b.Reduced[k])
+                                                : astro::HarmonicMidpoint(h, a.Reduced[k], b.Reduced[k]);
+    } catch (const astro::TArithmeticFault&) {
+      return kMissing;
+    }
+  }
+  return mid;
+}
+
 // compute(), or kMissing when it faults.
 template <typename F>
 TSampleValues Guarded(F&& compute) {
@@ -80,6 +125,68 @@ TSampleValues Guarded(F&& compute) {
 bool ArmApplies(const TSingleEvent& e) {
   const TSingleKind<3>& f = e.As<3>();
   return e.Flag <= 1 && f.Mode <= 1 && f.M4 <= 1 && (f.M7 == 0 || f.M7 == 1 || f.M7 == 2 || f.M7 == 5);
+}
+
+// Offsets below this many degrees leave the sign of AspectDeviation to the full test.
+constexpr double kSignMargin = 1e-7;
+
+// The signed arc from point p to the separation s, in (-180, 180].
+double OffsetFrom(double p, double s) {
+  const double d = s - p;
+  return d > 180.0 ? d - 360.0 : d <= -180.0 ? d + 360.0 : d;
+}
+
+// Whether AspectDeviation(row, a, b) surely keeps its sign from sample 2 to sample 3, given the
+// separations s2, s3 = FloatMod(360, a - b) in [0, 360) near the row's angle: the same aspect
+// point (b + angle or b - angle) lies within the orb at both samples, and a clearly on one side
+// of it at both. False (left to the full test) for the antiscia and parallels, for aspect points
+// closer together than twice the orb, for an orb of 90 or more, and for offsets within
+// kSignMargin of 0.
+bool KeepsDeviationSign(int row, double orb, double s2, double s3) {
+  const double angle = astro::AspectTable[row].Angle;
+  if (!(angle >= 0.0 && angle <= 360.0) || !(orb < 90.0)) return false;
+  const double mirror = 360.0 - angle;
+  const double gap = std::fabs(OffsetFrom(angle, mirror));
+  if (gap != 0.0 && !(gap > 2.0 * orb + 1.0)) return false;
+  // The aspect point within the orb (0 forward, 1 mirrored, -1 neither) and a's offset from it.
+  const auto near = [&](double s) {
+    const double forward = OffsetFrom(angle, s), mirrored = OffsetFrom(mirror, s);
+    if (std::fabs(forward) <= orb) return std::pair{0, forward};
+    if (std::fabs(mirrored) <= orb) return std::pair{1, mirrored};
+    return std::pair{-1, 0.0};
+  };
+  const auto [point2, d2] = near(s2);
+  const auto [point3, d3] = near(s3);
+  return point2 >= 0 && point2 == point3 &&
+         ((d2 > kSignMargin && d3 > kSignMargin) || (d2 < -kSignMargin && d3 < -kSignMargin));
+}
+
+// Never reported by FindAspect.
+constexpr int kParallelRow = 22, kContraParallelRow = 23;
+
+struct TScreenRow {
+  uint8_t Row;
+  double Angle;
+};
+
+// FloatMod(360, a - b) as TAspectScreen reduces it: kNone for a missing value, kFaulted when the
+// reduction faults (only the antiscia rows may then match).
+struct TSeparation {
+  enum TState : uint8_t { kNone, kFaulted, kReduced };
+  TState State = kNone;
+  double Degrees = 0.0;
+};
+
+TSeparation SeparationOf(double a, double b) {
+  TSeparation s;
+  if (a == NoValue || b == NoValue) return s;
+  s.State = TSeparation::kFaulted;
+  try {
+    s.Degrees = astro::NormalizeAngle(360, a - b);  // FloatMod inline
+    s.State = TSeparation::kReduced;
+  } catch (const astro::TArithmeticFault&) {
+  }
+  return s;
 }
 
 }  // namespace
@@ -153,12 +260,13 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   const TEvalParams& p = d.Params();
   TEvalOutputs unused;
   const TEvalState state{e, d.Samples(), p, nullptr, unused};
-  std::array<TSampleValues, astro::ObjectCount> pairValues, thirdValues;
-  pairValues.fill(kMissing);
+  std::array<TMidpointInputs, astro::ObjectCount> pairValues;
+  std::array<TSampleValues, astro::ObjectCount> thirdValues;
   thirdValues.fill(kMissing);
   if (screened) {
     ForObjects(m1 | m2, [&](uint8_t o) {
-      pairValues[o] = Guarded([&] { return LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, o); });
+      pairValues[o] = MidpointInputs(
+          f.M8, f.M7, Guarded([&] { return LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, o); }));
     });
     ForObjects(m5, [&](uint8_t o) {
       thirdValues[o] = Guarded([&] { return ThirdValues(f.M8, f.M7, LoadValues(state, f.M4, ThirdFrozen(f, p), f.M7, o)); });
@@ -167,6 +275,16 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   const bool exactness = e.Flag == 1;
   const double orb = exactness ? (f.M8 == 1 ? WideAspectOrb : 120.0) : f.M6;
   const std::size_t k1 = exactness ? 2 : 1, k2 = k1 + 1;
+  // The rows TAspectScreen::MayMatch can pass, in the order of ForAspects.
+  std::array<TScreenRow, astro::AspectTable.kLast> screenRows;
+  std::size_t rowCount = 0;
+  ForAspects(aspects, [&](uint8_t row) {
+    if (row != kParallelRow && row != kContraParallelRow)
+      screenRows[rowCount++] = {row, astro::AspectTable[row].Angle};
+  });
+  const std::span<const TScreenRow> rowsInUse(screenRows.data(), rowCount);
+  const bool separationRowsOnly =
+      std::all_of(rowsInUse.begin(), rowsInUse.end(), [](const TScreenRow& r) { return r.Angle < 500.0; });
 
   ForObjects(m1, [&](uint8_t o1) {
     f.Obj = o1;
@@ -174,19 +292,40 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
       if (!astro::AcceptObjectPair(o1, m1, o2, m2, 0)) return;
       f.Obj2 = o2;
       const TSampleValues mid =
-          screened ? Guarded([&] { return MidpointValues(f.M8, f.M7, pairValues[o1], pairValues[o2]); }) : kMissing;
+          screened ? MidpointValuesOf(f.M8, pairValues[o1], pairValues[o2]) : kMissing;
       ForObjects(m5, [&](uint8_t o3) {
         if (f.Mode == f.M4 && (o3 == o1 || o3 == o2)) return;
         f.Obj3 = o3;
         const TSampleValues& third = thirdValues[o3];
-        const astro::TAspectScreen first(orb, third[k1], mid[k1]), second(orb, third[k2], mid[k2]);
-        ForAspects(aspects, [&](uint8_t row) {
-          f.AspectNo = row;
-          if (screened && !(first.MayMatch(row) && second.MayMatch(row) &&
-                            (!exactness || DeviationChangesSign(row, third[2], mid[2], third[3], mid[3]))))
-            return;
+        if (!screened) {
+          ForAspects(aspects, [&](uint8_t row) {
+            f.AspectNo = row;
+            d.Test(e);
+          });
+          return;
+        }
+        const TSeparation first = SeparationOf(third[k1], mid[k1]);
+        if (first.State == TSeparation::kNone) return;
+        // With separation rows only, the second sample is read when a row holds at the first.
+        if (separationRowsOnly && (first.State != TSeparation::kReduced ||
+                                   std::none_of(rowsInUse.begin(), rowsInUse.end(), [&](const TScreenRow& r) {
+                                     return astro::SeparationWithinOrb(first.Degrees, r.Angle, orb);
+                                   })))
+          return;
+        const TSeparation second = SeparationOf(third[k2], mid[k2]);
+        if (second.State == TSeparation::kNone) return;
+        const bool bothReduced = first.State == TSeparation::kReduced && second.State == TSeparation::kReduced;
+        for (const TScreenRow& r : rowsInUse) {
+          // TAspectScreen::MayMatch of both samples, then the sign change of exactness.
+          if (r.Angle < 500.0 && !(bothReduced && astro::SeparationWithinOrb(first.Degrees, r.Angle, orb) &&
+                                   astro::SeparationWithinOrb(second.Degrees, r.Angle, orb)))
+            continue;
+          if (exactness && ((bothReduced && KeepsDeviationSign(r.Row, orb, first.Degrees, second.Degrees)) ||
+                            !DeviationChangesSign(r.Row, third[2], mid[2], third[3], mid[3])))
+            continue;
+          f.AspectNo = r.Row;
           d.Test(e);
-        });
+        }
       });
     });
   });
