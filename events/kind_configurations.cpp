@@ -23,8 +23,6 @@ namespace {
 using astro::NoValue;
 
 constexpr int kMoon = astro::ObjMoon;
-constexpr uint8_t kLongitude = 0;
-constexpr uint8_t kHelioLongitude = 2;
 
 // The values of a coordinate kind at sample k of a family for the objects of a set, NoValue for
 // the others.
@@ -105,7 +103,7 @@ bool FirstStepMayAdd(const TConfigurationDef& def, const TPresent& present, uint
 bool EvaluateConfiguration(TEvalState& state) {
   const TSingleKind<10>& f = state.Event.As<10>();
   if (f.Mode > 1 || f.F3 > 1 || f.F7 > 1 || !ConfigurationTable.InRange(f.Config)) return false;
-  const uint8_t coordKind = f.F7 == 0 ? kLongitude : kHelioLongitude;
+  const uint8_t coordKind = f.F7 == 0 ? CoordLongitude : CoordHelioLongitude;
   const double base = CoordinateValue(state, f.Mode, 2, coordKind, f.Obj);
   if (base == NoValue) return false;
   // The search reads the positions of Set2 only.
@@ -122,13 +120,13 @@ bool EvaluateConfiguration(TEvalState& state) {
 bool EvaluateVoidOfCourse(TEvalState& state) {
   const TSingleKind<15>& f = state.Event.As<15>();
   if (f.Mode > 1) return true;
-  const double moon2 = CoordinateValue(state, f.Mode, 2, kLongitude, kMoon);
-  const double moon3 = CoordinateValue(state, f.Mode, 3, kLongitude, kMoon);
+  const double moon2 = CoordinateValue(state, f.Mode, 2, CoordLongitude, kMoon);
+  const double moon3 = CoordinateValue(state, f.Mode, 3, CoordLongitude, kMoon);
   if (moon2 == NoValue || moon3 == NoValue) return false;
   for (int i = 0; i < astro::ObjectCount; ++i) {
     if (i == kMoon || !f.VC1.Contains(i)) continue;
-    const double other2 = CoordinateValue(state, f.Mode, 2, kLongitude, i);
-    const double other3 = CoordinateValue(state, f.Mode, 3, kLongitude, i);
+    const double other2 = CoordinateValue(state, f.Mode, 2, CoordLongitude, i);
+    const double other3 = CoordinateValue(state, f.Mode, 3, CoordLongitude, i);
     if (other2 == NoValue || other3 == NoValue) continue;
     if (MakesAspectBeforeSignChange(f.VC2, moon2, moon3, other2, other3)) return false;
   }
@@ -144,8 +142,8 @@ bool EvaluateMoonNextAspect(TEvalState& state) {
   // The search reads the Moon and the scanned bodies only.
   TObjectSet read = f.MA3A & bodies;
   read.Include(kMoon);
-  const astro::TObjectArray now = SampleValues(state, f.Mode, 2, kLongitude, read);
-  astro::TObjectArray next = SampleValues(state, f.Mode, 3, kLongitude, read);
+  const astro::TObjectArray now = SampleValues(state, f.Mode, 2, CoordLongitude, read);
+  astro::TObjectArray next = SampleValues(state, f.Mode, 3, CoordLongitude, read);
   // Cusps, the two parts, the East point and the Vertex are taken as not moving.
   for (const int fixed : {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39})
     next[static_cast<std::size_t>(fixed)] = now[static_cast<std::size_t>(fixed)];
@@ -180,7 +178,7 @@ void TKind<10>::Expand(TDispatch& d, TSingleEvent& e) {
     const TEvalParams& p = d.Params();
     TEvalOutputs unused;
     const TEvalState state{e, d.Samples(), p, nullptr, unused};
-    const uint8_t coordKind = f.F7 == 0 ? kLongitude : kHelioLongitude;
+    const uint8_t coordKind = f.F7 == 0 ? CoordLongitude : CoordHelioLongitude;
     try {
       bases = SampleValues(state, f.Mode, 2, coordKind, objects);
       present = PresentPositions(SampleValues(state, f.F3, 2, coordKind, others), others);

@@ -26,16 +26,6 @@ namespace {
 
 using astro::NoValue;
 
-// Value at samples 1..3 (index 0 unused).
-using TSampleValues = std::array<double, 4>;
-
-TSampleValues LoadValues(const TEvalState& state, int family, bool frozen, uint8_t coordKind, int obj) {
-  TSampleValues v{NoValue, NoValue, NoValue, NoValue};
-  for (int k = 1; k <= 3; ++k)
-    v[static_cast<std::size_t>(k)] = CoordinateValue(state, family, frozen ? 2 : k, coordKind, obj);
-  return v;
-}
-
 // A value of the harmonic chart h, reduced into [0, 360) (declinations too).
 double HarmonicAngle(uint8_t h, uint8_t coordKind, double x) {
   return x == NoValue ? NoValue : AngleMod(360, HarmonicValue(h, coordKind, x));
@@ -198,15 +188,15 @@ bool EvaluateMidpointAspect(TEvalState& state) {
   const uint8_t flag = state.Event.Flag;
   if (!ArmApplies(state.Event)) return false;
 
-  const TSampleValues a = LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, f.Obj);
-  const TSampleValues b = LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, f.Obj2);
-  const TSampleValues c = LoadValues(state, f.M4, ThirdFrozen(f, p), f.M7, f.Obj3);
+  const TSampleValues a = LoadSampleValues(state, f.Mode, PairFrozen(f, p), f.M7, f.Obj);
+  const TSampleValues b = LoadSampleValues(state, f.Mode, PairFrozen(f, p), f.M7, f.Obj2);
+  const TSampleValues c = LoadSampleValues(state, f.M4, ThirdFrozen(f, p), f.M7, f.Obj3);
   const TSampleValues third = ThirdValues(f.M8, f.M7, c);
   const TSampleValues mid = MidpointValues(f.M8, f.M7, a, b);
   const TObjectSet rows{f.AspectNo};
   // A conjunction of the third object with a midpoint object of the same family is no event.
   const auto selfConjunction = [&](int row) {
-    return row == 1 && f.Mode == f.M4 && (f.Obj3 == f.Obj || f.Obj3 == f.Obj2);
+    return row == astro::AspectConjunction && f.Mode == f.M4 && (f.Obj3 == f.Obj || f.Obj3 == f.Obj2);
   };
 
   if (flag == 0) {
@@ -215,8 +205,7 @@ bool EvaluateMidpointAspect(TEvalState& state) {
     if (r2 == 0 || r1 != r2) return false;
     try {
       state.Out.Value = astro::AspectDeviation(r2, third[2], mid[2]);
-      state.Out.Strength = OrbInfluence(astro::OrbCurveShape, f.M6, 0.0, astro::OrbCurveParam,
-                                        static_cast<double>(state.Out.Value));
+      state.Out.Strength = SettingsOrbInfluence(f.M6, static_cast<double>(state.Out.Value));
     } catch (const astro::TArithmeticFault&) {
       state.Out.Strength = 0.0L;
     }
@@ -266,10 +255,10 @@ void TKind<3>::Expand(TDispatch& d, TSingleEvent& e) {
   if (screened) {
     ForObjects(m1 | m2, [&](uint8_t o) {
       pairValues[o] = MidpointInputs(
-          f.M8, f.M7, Guarded([&] { return LoadValues(state, f.Mode, PairFrozen(f, p), f.M7, o); }));
+          f.M8, f.M7, Guarded([&] { return LoadSampleValues(state, f.Mode, PairFrozen(f, p), f.M7, o); }));
     });
     ForObjects(m5, [&](uint8_t o) {
-      thirdValues[o] = Guarded([&] { return ThirdValues(f.M8, f.M7, LoadValues(state, f.M4, ThirdFrozen(f, p), f.M7, o)); });
+      thirdValues[o] = Guarded([&] { return ThirdValues(f.M8, f.M7, LoadSampleValues(state, f.M4, ThirdFrozen(f, p), f.M7, o)); });
     });
   }
   const bool exactness = e.Flag == 1;
