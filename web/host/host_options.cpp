@@ -122,12 +122,15 @@ std::string HostAndPort(const std::string& address, int port) {
 
 void PrintUsage() {
   std::vector<std::string> items;
-  for (const TOwnOption& option : kOwnOptions) items.push_back(std::string("[") + option.Flag + " " + option.Value + "]");
-  for (const TPassedOption& option : kPassedOptions)
-    items.push_back(std::string("[") + option.Flag + " " + option.Value + "]");
-  for (const TDurationOption& option : kDurationOptions) items.push_back(std::string("[") + option.Flag + " S]");
-  for (const TSizeOption& option : kSizeOptions) items.push_back(std::string("[") + option.Flag + " N]");
-  items.push_back(std::string("[") + kTrustedProxyFlag + " ADDR]...");
+  const auto add = [&items](const char* flag, const char* value) {
+    items.push_back(std::string("[") + flag + " " + value + "]");
+  };
+  for (const TOwnOption& option : kOwnOptions) add(option.Flag, option.Value);
+  for (const TPassedOption& option : kPassedOptions) add(option.Flag, option.Value);
+  for (const TDurationOption& option : kDurationOptions) add(option.Flag, "S");
+  for (const TSizeOption& option : kSizeOptions) add(option.Flag, "N");
+  add(kTrustedProxyFlag, "ADDR");
+  items.back() += "...";
   const std::string indent(20, ' ');
   std::string text = "usage: natal-server";
   std::size_t lineStart = 0;

@@ -452,7 +452,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     phase_ = Phase::Write;
     Arm(Limit().WriteTimeout);
     asio::async_write(socket_, asio::buffer(wire.data() + written, wire.size() - written),
-                      [self = shared_from_this(), exchange](error_code ec, std::size_t) { self->OnWritten(*exchange, ec); });
+                      [self = shared_from_this(), exchange](error_code ec, std::size_t) {
+                        self->OnWritten(*exchange, ec);
+                      });
   }
 
   // The write completion of the rest.
