@@ -364,6 +364,32 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
 
 // A 100 Continue goes to an HTTP/1.1 client that asks for it, never to an HTTP/1.0 one, which gets
 // the final answer only.
+// One timer serves a connection's deadlines: a later deadline outlasts the earlier one the timer
+// waited for, and an earlier one cuts short the later one it waited for.
+TEST_F(HostLimits, EachDeadlineCountsFromItsOwnPhase) {
+  Start({"--head-timeout", "1", "--keep-alive-timeout", "6"});
+  RawConnection idle(Port()), late(Port());
+  const auto t0 = Clock::now();
+  ASSERT_TRUE(idle.Send(Get("/")));
+  ASSERT_TRUE(late.Send(Get("/")));
+  ASSERT_TRUE(idle.Read());
+  ASSERT_TRUE(late.Read());
+  // Past the first request's head deadline the timer waits for the keep-alive one; a head that
+  // does not end then gets its 408 a head timeout after its first byte, not at the keep-alive
+  // deadline (4.5 s after it).
+  std::this_thread::sleep_for(1500ms);
+  const auto sent = Clock::now();
+  ASSERT_TRUE(late.Send("GET / HTTP/1.1\r\nHost: a\r\n"));
+  const auto refused = late.Read(10s);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Status, 408);
+  EXPECT_GT(Seconds(Clock::now() - sent), 0.95);
+  EXPECT_LT(Seconds(Clock::now() - sent), 3.0);
+  // The idle connection closes at its keep-alive deadline, not at the head deadline before it.
+  EXPECT_TRUE(idle.ClosedWithin(15s));
+  EXPECT_GT(Seconds(Clock::now() - t0), 5.95);
+}
+
 TEST_F(HostLimits, OnlyAnHttp11ClientIsToldToContinue) {
   Start({});
   const std::string url = NewSession();

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/ip/address.hpp>
 
@@ -19,6 +21,13 @@ bool ParseCount(const char* text, long long min, long long max, long long& out) 
   const long long v = std::strtoll(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
   out = v;
+  return true;
+}
+
+bool ParseInt(const char* text, long long min, long long max, int& out) {
+  long long v = 0;
+  if (!ParseCount(text, min, max, v)) return false;
+  out = static_cast<int>(v);
   return true;
 }
 
@@ -38,6 +47,72 @@ std::filesystem::path ExecutableDir() {
   return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
+// Options the host reads itself.
+struct TOwnOption {
+  const char* Flag;
+  const char* Value;  // the value's placeholder in the usage
+  bool (*Parse)(const char* text, Options& o);
+};
+const TOwnOption kOwnOptions[] = {
+    {"--bind", "ADDR", [](const char* text, Options& o) { o.Bind = text; return true; }},
+    {"--port", "N", [](const char* text, Options& o) { return ParseInt(text, 0, 65535, o.Port); }},
+    {"--threads", "N", [](const char* text, Options& o) { return ParseInt(text, 1, 1024, o.Threads); }},
+    {"--io-threads", "N", [](const char* text, Options& o) { return ParseInt(text, 1, 1024, o.IoThreads); }},
+    {"--module", "FILE", [](const char* text, Options& o) { o.Module = text; return true; }},
+    // The module counts sessions by the same prefix as the host counts connections.
+    {"--ipv6-prefix-length", "N",
+     [](const char* text, Options& o) {
+       long long n = 0;
+       if (!ParseCount(text, web::MinIpv6PrefixLength, web::MaxIpv6PrefixLength, n)) return false;
+       o.Limit.Ipv6PrefixLength = static_cast<int>(n);
+       o.Settings.emplace_back("Ipv6PrefixLength", std::to_string(n));
+       return true;
+     }},
+};
+
+// Options handed to the module as settings, their text as it stands.
+struct TPassedOption {
+  const char* Flag;
+  const char* Value;
+  const char* Setting;
+};
+const TPassedOption kPassedOptions[] = {{"--data-dir", "DIR", "DataDir"},
+                                        {"--host-dir", "DIR", "HostDir"},
+                                        {"--session-timeout", "S", "SessionTimeoutSeconds"},
+                                        {"--sweep-period", "S", "SweepPeriodSeconds"},
+                                        {"--max-sessions", "N", "MaxSessions"},
+                                        {"--max-sessions-per-address", "N", "MaxSessionsPerAddress"}};
+
+// Limits in seconds (ParseSeconds).
+struct TDurationOption {
+  const char* Flag;
+  std::chrono::milliseconds Limits::*Value;
+};
+const TDurationOption kDurationOptions[] = {{"--head-timeout", &Limits::HeadTimeout},
+                                            {"--body-timeout", &Limits::BodyTimeout},
+                                            {"--keep-alive-timeout", &Limits::KeepAliveTimeout},
+                                            {"--write-timeout", &Limits::WriteTimeout},
+                                            {"--grace", &Limits::Grace}};
+
+// Limits that count, within [Min, Max].
+struct TSizeOption {
+  const char* Flag;
+  std::size_t Limits::*Value;
+  long long Min, Max;
+};
+const TSizeOption kSizeOptions[] = {
+    {"--max-head-bytes", &Limits::MaxHeadBytes, 1024, 1 << 24},
+    {"--max-header-fields", &Limits::MaxHeaderFields, 1, 100000},
+    // The module refuses a body above 64 KiB itself; a larger host limit would only move the 413
+    // into the module.
+    {"--max-body-bytes", &Limits::MaxBodyBytes, 0, 64 * 1024},
+    {"--max-connections", &Limits::MaxConnections, 1, 10000000},
+    {"--max-connections-per-address", &Limits::MaxConnectionsPerAddress, 1, 10000000},
+    {"--max-waiting-posts-per-address", &Limits::MaxWaitingPostsPerAddress, 0, 10000000}};
+
+// Repeatable: a reverse proxy whose connections carry the client address in X-Forwarded-For.
+constexpr const char* kTrustedProxyFlag = "--trusted-proxy";
+
 }  // namespace
 
 std::string HostAndPort(const std::string& address, int port) {
@@ -46,41 +121,32 @@ std::string HostAndPort(const std::string& address, int port) {
 }
 
 void PrintUsage() {
-  std::fprintf(stderr,
-               "usage: natal-server [--bind ADDR] [--port N] [--threads N] [--io-threads N] [--module FILE]\n"
-               "                    [--data-dir DIR] [--host-dir DIR] [--session-timeout S] [--sweep-period S]\n"
-               "                    [--max-sessions N] [--max-sessions-per-address N]\n"
-               "                    [--head-timeout S] [--body-timeout S] [--keep-alive-timeout S]\n"
-               "                    [--write-timeout S] [--grace S] [--max-head-bytes N] [--max-header-fields N]\n"
-               "                    [--max-body-bytes N] [--max-connections N] [--max-connections-per-address N]\n"
-               "                    [--ipv6-prefix-length N] [--max-waiting-posts-per-address N]\n"
-               "                    [--trusted-proxy ADDR]...\n");
+  std::vector<std::string> items;
+  const auto add = [&items](const char* flag, const char* value) {
+    items.push_back(std::string("[") + flag + " " + value + "]");
+  };
+  for (const TOwnOption& option : kOwnOptions) add(option.Flag, option.Value);
+  for (const TPassedOption& option : kPassedOptions) add(option.Flag, option.Value);
+  for (const TDurationOption& option : kDurationOptions) add(option.Flag, "S");
+  for (const TSizeOption& option : kSizeOptions) add(option.Flag, "N");
+  add(kTrustedProxyFlag, "ADDR");
+  items.back() += "...";
+  const std::string indent(20, ' ');
+  std::string text = "usage: natal-server";
+  std::size_t lineStart = 0;
+  for (const std::string& item : items) {
+    if (text.size() - lineStart + 1 + item.size() > 100) {
+      text += "\n" + indent;
+      lineStart = text.size() - indent.size();
+    } else {
+      text += ' ';
+    }
+    text += item;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
-  const std::pair<const char*, const char*> passed[] = {{"--data-dir", "DataDir"},
-                                                        {"--host-dir", "HostDir"},
-                                                        {"--session-timeout", "SessionTimeoutSeconds"},
-                                                        {"--sweep-period", "SweepPeriodSeconds"},
-                                                        {"--max-sessions", "MaxSessions"},
-                                                        {"--max-sessions-per-address", "MaxSessionsPerAddress"}};
-  const std::pair<const char*, std::chrono::milliseconds*> durations[] = {
-      {"--head-timeout", &o.Limit.HeadTimeout}, {"--body-timeout", &o.Limit.BodyTimeout},
-      {"--keep-alive-timeout", &o.Limit.KeepAliveTimeout}, {"--write-timeout", &o.Limit.WriteTimeout},
-      {"--grace", &o.Limit.Grace}};
-  struct Size {
-    const char* flag;
-    std::size_t* value;
-    long long min, max;
-  };
-  const Size sizes[] = {{"--max-head-bytes", &o.Limit.MaxHeadBytes, 1024, 1 << 24},
-                        {"--max-header-fields", &o.Limit.MaxHeaderFields, 1, 100000},
-                        // The module refuses a body above 64 KiB itself; a larger host limit would only
-                        // move the 413 into the module.
-                        {"--max-body-bytes", &o.Limit.MaxBodyBytes, 0, 64 * 1024},
-                        {"--max-connections", &o.Limit.MaxConnections, 1, 10000000},
-                        {"--max-connections-per-address", &o.Limit.MaxConnectionsPerAddress, 1, 10000000},
-                        {"--max-waiting-posts-per-address", &o.Limit.MaxWaitingPostsPerAddress, 0, 10000000}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return false;
@@ -90,44 +156,27 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
     const char* v = argv[++i];
     bool known = false;
-    long long n = 0;
-    if (a == "--bind") {
-      o.Bind = v;
-      known = true;
-    } else if (a == "--port") {
-      known = ParseCount(v, 0, 65535, n);
-      o.Port = static_cast<int>(n);
-    } else if (a == "--threads" || a == "--io-threads") {
-      known = ParseCount(v, 1, 1024, n);
-      (a == "--threads" ? o.Threads : o.IoThreads) = static_cast<int>(n);
-    } else if (a == "--module") {
-      o.Module = v;
-      known = true;
-    } else if (a == "--trusted-proxy") {
+    if (a == kTrustedProxyFlag) {
       boost::system::error_code ec;
       const auto address = boost::asio::ip::make_address(v, ec);
       known = !ec;
       if (known) o.TrustedProxies.push_back(address.to_string());
-    } else if (a == "--ipv6-prefix-length") {
-      // The module counts sessions by the same prefix as the host counts connections.
-      known = ParseCount(v, web::MinIpv6PrefixLength, web::MaxIpv6PrefixLength, n);
-      if (known) {
-        o.Limit.Ipv6PrefixLength = static_cast<int>(n);
-        o.Settings.emplace_back("Ipv6PrefixLength", std::to_string(n));
+    }
+    for (const TOwnOption& option : kOwnOptions)
+      if (a == option.Flag) known = option.Parse(v, o);
+    for (const TPassedOption& option : kPassedOptions)
+      if (a == option.Flag) {
+        o.Settings.emplace_back(option.Setting, v);
+        known = true;
       }
-    } else {
-      for (const auto& [flag, name] : passed)
-        if (a == flag) {
-          o.Settings.emplace_back(name, v);
-          known = true;
-        }
-      for (const auto& [flag, value] : durations)
-        if (a == flag) known = ParseSeconds(v, *value);
-      for (const Size& s : sizes)
-        if (a == s.flag && ParseCount(v, s.min, s.max, n)) {
-          *s.value = static_cast<std::size_t>(n);
-          known = true;
-        }
+    for (const TDurationOption& option : kDurationOptions)
+      if (a == option.Flag) known = ParseSeconds(v, o.Limit.*option.Value);
+    for (const TSizeOption& option : kSizeOptions) {
+      long long n = 0;
+      if (a == option.Flag && ParseCount(v, option.Min, option.Max, n)) {
+        o.Limit.*option.Value = static_cast<std::size_t>(n);
+        known = true;
+      }
     }
     if (!known) {
       std::fprintf(stderr, "natal-server: bad option %s %s\n", a.c_str(), v);

@@ -47,6 +47,7 @@ struct Options {
 
 // "ADDR:PORT", an IPv6 address in brackets, as in a URL.
 std::string HostAndPort(const std::string& address, int port);
+// Every option of ParseOptions with its value, on standard error.
 void PrintUsage();
 // Reads the command line; false (with a message on stderr) when it is not understood.
 bool ParseOptions(int argc, char** argv, Options& options);

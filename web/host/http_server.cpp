@@ -95,16 +95,16 @@ std::optional<std::string> ForwardedFor(const http::request<http::string_body>& 
 }  // namespace
 
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
-  State(const Options& o, ExtensionModule& m)
-      : options(o),
-        module(m),
-        acceptor(asio::make_strand(ioc)),
-        signals(ioc, SIGINT, SIGTERM),
-        retry_timer(acceptor.get_executor()),
-        grace_timer(ioc),
-        trusted(o.TrustedProxies.begin(), o.TrustedProxies.end()),
+  State(const host::Options& o, ExtensionModule& m)
+      : Options(o),
+        Module(m),
+        Acceptor(asio::make_strand(MainLoop)),
+        Signals(MainLoop, SIGINT, SIGTERM),
+        RetryTimer(Acceptor.get_executor()),
+        GraceTimer(MainLoop),
+        Trusted(o.TrustedProxies.begin(), o.TrustedProxies.end()),
         // One worker stays free of POSTs for the pages.
-        posts(static_cast<std::size_t>(std::max(o.Threads, 2) - 1), o.Limit.MaxWaitingPostsPerAddress) {}
+        Posts(static_cast<std::size_t>(std::max(o.Threads, 2) - 1), o.Limit.MaxWaitingPostsPerAddress) {}
 
   void Accept();
   // The event loop of the next connection: the loops take connections in turn.
@@ -116,57 +116,71 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   bool Register(const std::shared_ptr<Connection>& c, const std::string& peer);
   void Unregister(Connection* c, const std::string& peer);
 
-  const Options& options;
-  ExtensionModule& module;
+  const host::Options& Options;
+  ExtensionModule& Module;
   // One event loop per I/O thread, each its own poller and queue: the first, on the thread that
   // calls Run, also holds the acceptor, the signals and the shutdown timers.
-  asio::io_context ioc;
-  std::vector<std::unique_ptr<asio::io_context>> loops;  // the other I/O threads'
-  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> loop_guards;
-  std::size_t next_loop = 0;  // on the acceptor's strand
-  std::optional<asio::thread_pool> workers;  // made by Run: no thread runs before the module started
-  tcp::acceptor acceptor;
-  asio::signal_set signals;
-  asio::steady_timer retry_timer;
-  asio::steady_timer grace_timer;
-  std::atomic<bool> stopping{false};
-  const std::set<std::string> trusted;
-  std::mutex mutex;  // the two tables below
-  std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
-  std::unordered_map<std::string, std::size_t> per_client;  // open connections by web::ClientKey
-  PostTurns posts;  // by web::ClientKey
+  asio::io_context MainLoop;
+  std::vector<std::unique_ptr<asio::io_context>> Loops;  // the other I/O threads'
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> LoopGuards;
+  std::size_t LoopTurn = 0;  // on the acceptor's strand
+  std::optional<asio::thread_pool> Workers;  // made by Run: no thread runs before the module started
+  tcp::acceptor Acceptor;
+  asio::signal_set Signals;
+  asio::steady_timer RetryTimer;
+  asio::steady_timer GraceTimer;
+  std::atomic<bool> Stopping{false};
+  const std::set<std::string> Trusted;
+  std::mutex Mutex;  // the two tables below
+  std::unordered_map<Connection*, std::weak_ptr<Connection>> Connections;
+  std::unordered_map<std::string, std::size_t> PerClient;  // open connections by web::ClientKey
+  PostTurns Posts;  // by web::ClientKey
 };
 
 namespace {
 
 using State = HttpServer::State;
 
-// The request handed to a worker and the answer it writes back through the module's callbacks.
+// One request and its answer. The strand fills in the request, the worker that runs the module
+// the answer; the write path reads both.
 struct Exchange {
-  std::string method, path, body, client;
-  std::string turn;  // web::ClientKey of client: whose turn a POST waits for
-  bool post = false;
-  http::response<http::string_body> response;
-  std::string wire;  // the response as written
+  std::string Method, Path, Body, Client;
+  std::string Turn;  // web::ClientKey of Client: whose turn a POST waits for
+  bool Post = false;
+  bool Head = false;       // answered without its body
+  bool KeepAlive = false;  // as the request asks
+  bool CloseAfter = true;  // the connection closes after the answer
+  unsigned Version = 11;
+  http::response<http::string_body> Response;
+  std::string Wire;  // the response as written
 };
 
 void WriteStatus(void* context, int status) {
-  static_cast<Exchange*>(context)->response.result(static_cast<unsigned>(status));
+  static_cast<Exchange*>(context)->Response.result(static_cast<unsigned>(status));
 }
 void AddHeader(void* context, const char* name, const char* value) {
-  static_cast<Exchange*>(context)->response.insert(name, value);
+  static_cast<Exchange*>(context)->Response.insert(name, value);
 }
 void WriteBody(void* context, const char* data, size_t length) {
-  static_cast<Exchange*>(context)->response.body().append(data, length);
+  static_cast<Exchange*>(context)->Response.body().append(data, length);
 }
 
+// A fault in the request's own bytes (400), not of the connection (a close).
+bool IsParseError(error_code ec) {
+  return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+         ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+// Who touches what: every member belongs to the connection's strand, on one I/O thread at a time;
+// a worker touches only its exchange, the server's module and POST turns, and the socket under
+// socketMutex_ (Serve, Write).
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(std::shared_ptr<State> server, tcp::socket socket, std::string peer)
       : server_(std::move(server)),
         socket_(std::move(socket)),
         timer_(socket_.get_executor()),
-        buffer_(server_->options.Limit.MaxHeadBytes + 4096),
+        buffer_(server_->Options.Limit.MaxHeadBytes + 4096),
         peer_(std::move(peer)) {}
 
   // Reads the first request; its head deadline runs from the accept.
@@ -174,6 +188,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     error_code ignored;
     socket_.non_blocking(true, ignored);  // a worker's write never waits for the client
     ReadHead();
+    WaitTimer();
   }
 
   // At shutdown: a connection that waits for a request ends now, one in the middle of a request
@@ -188,9 +203,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
  private:
+  // Work: the answer is being made, or written by Write's caller.
   enum class Phase { Idle, Head, Body, Work, Write, Linger, Closed };
 
-  const Limits& limit() const { return server_->options.Limit; }
+  const Limits& Limit() const { return server_->Options.Limit; }
   bool GotBytes() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
   // What has been read and not yet taken by the parser.
   std::string_view Buffered() const {
@@ -205,39 +221,39 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // The phase's deadline: once it has passed, the socket's operations are cancelled with
-  // timed_out_ set (a lingering connection closes). One timer serves all deadlines and is set
-  // again only for a deadline earlier than the one it waits for; when it fires before the current
-  // deadline it waits on, so that a request costs no timer operation.
+  // timedOut_ set (a lingering connection closes). One timer serves all deadlines in one chain of
+  // waits, each handler waiting again: the timer is set only for a deadline earlier than its
+  // expiry (which ends the wait early) or, once it expired, to the current deadline, so that a
+  // request costs no timer operation.
   void Arm(std::chrono::milliseconds after) {
-    timed_out_ = false;
+    timedOut_ = false;
     deadline_ = Clock::now() + after;
-    if (!timer_waiting_ || timer_expiry_ > deadline_) StartTimer(deadline_);
+    if (deadline_ < timer_.expiry()) timer_.expires_at(deadline_);
   }
   void Disarm() { deadline_ = Clock::time_point::max(); }
-  void StartTimer(Clock::time_point at) {
-    timer_waiting_ = true;
-    timer_expiry_ = at;
-    const unsigned generation = ++generation_;
-    timer_.expires_at(at);
-    timer_.async_wait([self = shared_from_this(), generation](error_code ec) {
-      if (generation != self->generation_) return;  // replaced by an earlier expiry
-      self->timer_waiting_ = false;
-      if (ec || self->phase_ == Phase::Closed || self->deadline_ == Clock::time_point::max()) return;
-      if (Clock::now() < self->deadline_) return self->StartTimer(self->deadline_);
-      self->timed_out_ = true;
+  void WaitTimer() {
+    if (timer_.expiry() <= Clock::now()) timer_.expires_at(deadline_);
+    timer_.async_wait([self = shared_from_this()](error_code) { self->OnTimer(); });
+  }
+  void OnTimer() {
+    if (phase_ == Phase::Closed) return;
+    if (Clock::now() >= deadline_) {
+      Disarm();
+      timedOut_ = true;
       error_code ignored;
-      self->socket_.cancel(ignored);
-      if (self->phase_ == Phase::Linger) self->Close();
-    });
+      socket_.cancel(ignored);
+      if (phase_ == Phase::Linger) return Close();
+    }
+    WaitTimer();
   }
 
   void WaitForRequest() {
-    if (server_->stopping) return Close();
+    if (server_->Stopping) return Close();
     if (buffer_.size() > 0) return ReadHead();  // pipelined
     phase_ = Phase::Idle;
-    Arm(limit().KeepAliveTimeout);
+    Arm(Limit().KeepAliveTimeout);
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
-      if (ec || self->timed_out_ || self->phase_ != Phase::Idle) return self->Close();
+      if (ec || self->timedOut_ || self->phase_ != Phase::Idle) return self->Close();
       self->ReadHead();
     });
   }
@@ -245,39 +261,35 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void ReadHead() {
     phase_ = Phase::Head;
     parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(limit().MaxHeadBytes));
-    parser_->body_limit(limit().MaxBodyBytes);
-    Arm(limit().HeadTimeout);
+    parser_->header_limit(static_cast<std::uint32_t>(Limit().MaxHeadBytes));
+    parser_->body_limit(Limit().MaxBodyBytes);
+    Arm(Limit().HeadTimeout);
     http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t bytes) {
       self->OnHead(ec, bytes);
     });
   }
 
-  // `head_bytes`: the bytes the parser took for the head.
-  void OnHead(error_code ec, std::size_t head_bytes) {
+  // `headBytes`: the bytes the parser took for the head.
+  void OnHead(error_code ec, std::size_t headBytes) {
     if (phase_ != Phase::Head) return;
-    if (timed_out_) return GotBytes() ? Refuse(http::status::request_timeout) : Close();
+    if (timedOut_) return GotBytes() ? Refuse(http::status::request_timeout) : Close();
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
       // A target of half the head or more is too long, else the fields are. When Beast gives up it
       // has taken the request line and every complete field out of the buffer, if it got that far;
       // until it has taken the line, the buffer starts with it (npos: the line has no end yet).
       const std::string_view target = parser_->get().target();
       const std::size_t line = target.empty() ? Buffered().find("\r\n") : target.size();
-      return Refuse(line == std::string_view::npos || line >= limit().MaxHeadBytes / 2
+      return Refuse(line == std::string_view::npos || line >= Limit().MaxHeadBytes / 2
                         ? http::status::uri_too_long
                         : http::status::request_header_fields_too_large);
     }
     if (ec == http::error::body_limit) return Refuse(http::status::payload_too_large);
-    if (ec) {
-      const bool parse_error = ec.category() == http::make_error_code(http::error::bad_method).category() &&
-                               ec != http::error::end_of_stream && ec != http::error::partial_message;
-      return parse_error ? Refuse(http::status::bad_request) : Close();
-    }
+    if (ec) return IsParseError(ec) ? Refuse(http::status::bad_request) : Close();
     const auto& req = parser_->get();
-    if (req.target().size() >= limit().MaxHeadBytes / 2) return Refuse(http::status::uri_too_long);
+    if (req.target().size() >= Limit().MaxHeadBytes / 2) return Refuse(http::status::uri_too_long);
     // Beast bounds only what it has not parsed yet: a head that came in favourable pieces passes it.
-    if (head_bytes > limit().MaxHeadBytes) return Refuse(http::status::request_header_fields_too_large);
-    if (static_cast<std::size_t>(std::distance(req.begin(), req.end())) > limit().MaxHeaderFields)
+    if (headBytes > Limit().MaxHeadBytes) return Refuse(http::status::request_header_fields_too_large);
+    if (static_cast<std::size_t>(std::distance(req.begin(), req.end())) > Limit().MaxHeaderFields)
       return Refuse(http::status::request_header_fields_too_large);
     if (req.count(http::field::host) > 1 || (req.version() >= 11 && req.count(http::field::host) == 0))
       return Refuse(http::status::bad_request);
@@ -290,14 +302,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return Refuse(http::status::length_required);
     if (parser_->is_done()) return Dispatch();
     phase_ = Phase::Body;
-    Arm(limit().BodyTimeout);
+    Arm(Limit().BodyTimeout);
     // An HTTP/1.0 client is not sent a 100: it sends its body without waiting for one.
     if (req.version() >= 11 && beast::iequals(req[http::field::expect], "100-continue")) {
       static const std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
                         [self = shared_from_this()](error_code wec, std::size_t) {
                           if (self->phase_ != Phase::Body) return;
-                          if (wec || self->timed_out_) return self->timed_out_ ? self->Refuse(http::status::request_timeout) : self->Close();
+                          if (wec || self->timedOut_) return self->timedOut_ ? self->Refuse(http::status::request_timeout) : self->Close();
                           self->ReadBody();
                         });
       return;
@@ -308,160 +320,163 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void ReadBody() {
     http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
       if (self->phase_ != Phase::Body) return;
-      if (self->timed_out_) return self->Refuse(http::status::request_timeout);
+      if (self->timedOut_) return self->Refuse(http::status::request_timeout);
       if (ec == http::error::body_limit) return self->Refuse(http::status::payload_too_large);
-      if (ec) {
-        const bool parse_error = ec.category() == http::make_error_code(http::error::bad_method).category() &&
-                                 ec != http::error::end_of_stream && ec != http::error::partial_message;
-        return parse_error ? self->Refuse(http::status::bad_request) : self->Close();
-      }
+      if (ec) return IsParseError(ec) ? self->Refuse(http::status::bad_request) : self->Close();
       self->Dispatch();
     });
   }
 
-  // The module's entry point runs on a worker; the answer is written from this connection's strand.
+  // The strand's step once a request is read: it leaves the parser for an exchange, which a worker
+  // takes (Hand), a POST in its client's turn.
   void Dispatch() {
     phase_ = Phase::Work;
     Disarm();
     auto& req = parser_->get();
-    keep_alive_ = req.keep_alive();
-    head_request_ = req.method() == http::verb::head;
-    version_ = req.version();
     auto exchange = std::make_shared<Exchange>();
-    TargetPath(req.target(), exchange->path);
-    if (exchange->path.find('\0') != std::string::npos) return Refuse(http::status::bad_request);
-    exchange->method = std::string(req.method_string());
-    exchange->post = req.method() == http::verb::post;
-    exchange->body = std::move(req.body());
-    exchange->client = peer_;
-    if (server_->trusted.count(peer_))
+    Exchange& x = *exchange;
+    TargetPath(req.target(), x.Path);
+    if (x.Path.find('\0') != std::string::npos) return Refuse(http::status::bad_request);
+    x.Method = std::string(req.method_string());
+    x.Post = req.method() == http::verb::post;
+    x.Head = req.method() == http::verb::head;
+    x.KeepAlive = req.keep_alive();
+    x.Version = req.version();
+    x.Body = std::move(req.body());
+    x.Client = peer_;
+    if (server_->Trusted.count(peer_))
       if (auto forwarded = ForwardedFor(req)) {
         // No address: the proxy passed on a client's own text, which is refused rather than
         // counted under the proxy's address, where such clients would share one bucket.
         if (forwarded->empty()) return Refuse(http::status::bad_request);
-        exchange->client = std::move(*forwarded);
+        x.Client = std::move(*forwarded);
       }
     parser_.reset();
-    if (!exchange->post) return Hand(exchange);
+    if (!x.Post) return Hand(exchange);
     // POSTs take their turn by client, counted as the per-address limits count it.
-    exchange->turn = web::ClientKey(exchange->client, limit().Ipv6PrefixLength);
-    if (!server_->posts.Submit(exchange->turn, [self = shared_from_this(), exchange] { self->Hand(exchange); }))
+    x.Turn = web::ClientKey(x.Client, Limit().Ipv6PrefixLength);
+    if (!server_->Posts.Submit(x.Turn, [self = shared_from_this(), exchange] { self->Hand(exchange); }))
       return RefuseWaiting(exchange);
   }
 
-  // Runs the module on a worker; a POST then leaves its turn to the next one.
   void Hand(const std::shared_ptr<Exchange>& exchange) {
-    asio::post(*server_->workers, [self = shared_from_this(), exchange] {
-      Exchange& x = *exchange;
-      self->Serve(x);
-      if (x.post) self->server_->posts.Done(x.turn);
-      self->Answer(exchange);
-    });
+    asio::post(*server_->Workers, [self = shared_from_this(), exchange] { self->Work(exchange); });
+  }
+
+  // The worker's step: the module answers, a POST leaves its turn to the next one, and the answer
+  // is written.
+  void Work(const std::shared_ptr<Exchange>& exchange) {
+    Serve(*exchange);
+    if (exchange->Post) server_->Posts.Done(exchange->Turn);
+    Write(exchange);
   }
 
   void Serve(Exchange& x) {
     bool closed = false;
     {
-      std::lock_guard lock(socket_mutex_);
+      std::lock_guard lock(socketMutex_);
       closed = closing_;
     }
     if (closed) return;  // the client left while the request waited for its turn
     NatalControlBlock block{};
-    block.Method = x.method.c_str();
-    block.Path = x.path.c_str();
-    block.Body = reinterpret_cast<const uint8_t*>(x.body.data());
-    block.BodyLength = x.body.size();
+    block.Method = x.Method.c_str();
+    block.Path = x.Path.c_str();
+    block.Body = reinterpret_cast<const uint8_t*>(x.Body.data());
+    block.BodyLength = x.Body.size();
     block.Context = &x;
     block.WriteStatus = WriteStatus;
     block.AddHeader = AddHeader;
     block.WriteBody = WriteBody;
-    block.ClientAddress = x.client.c_str();
-    if (server_->module.Serve(&block) != NatalRequestDone && x.response.result_int() < 400) {
-      x.response = {};
-      x.response.result(http::status::internal_server_error);
-      x.response.set(http::field::content_type, "text/plain");
-      x.response.body() = "Internal error\n";
+    block.ClientAddress = x.Client.c_str();
+    if (server_->Module.Serve(&block) != NatalRequestDone && x.Response.result_int() < 400) {
+      x.Response = {};
+      x.Response.result(http::status::internal_server_error);
+      x.Response.set(http::field::content_type, "text/plain");
+      x.Response.body() = "Internal error\n";
     }
-    close_after_ = !keep_alive_ || server_->stopping;
+    x.CloseAfter = !x.KeepAlive || server_->Stopping;
   }
 
   // A POST of a client that has too many waiting: 503 at once, without a worker, and a close.
   void RefuseWaiting(const std::shared_ptr<Exchange>& exchange) {
-    http::response<http::string_body>& r = exchange->response;
+    http::response<http::string_body>& r = exchange->Response;
     r.result(http::status::service_unavailable);
     r.set(http::field::content_type, "text/html; charset=utf-8");
     r.set(http::field::retry_after, "1");
     r.body() =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Busy</title></head><body><p>Too many requests "
         "from your address are waiting; please try again in a moment.</p></body></html>\n";
-    close_after_ = true;
-    Answer(exchange);
+    exchange->CloseAfter = true;
+    Write(exchange);
   }
 
-  // Writes the exchange's answer from the calling thread (a worker or the strand) while the
-  // socket's buffer takes it (nearly always), so that it does not wait for an I/O thread; what
-  // does not fit is written by the connection's strand.
-  void Answer(const std::shared_ptr<Exchange>& exchange) {
+  // An answer of the HTTP layer itself, as HTTP/1.1 and without its body to a HEAD; the connection
+  // closes after it.
+  void Refuse(http::status status) {
+    auto exchange = std::make_shared<Exchange>();
+    exchange->Head = RequestIsHead();
+    parser_.reset();
+    phase_ = Phase::Work;
+    Disarm();
+    http::response<http::string_body>& r = exchange->Response;
+    r.result(status);
+    r.set(http::field::content_type, "text/plain; charset=utf-8");
+    r.body() = std::string(http::obsolete_reason(status)) + "\n";
+    if (status == http::status::method_not_allowed) r.set(http::field::allow, "GET, HEAD, POST");
+    Write(exchange);
+  }
+
+  // The one write path of every answer, on the calling thread (a worker or the strand): what the
+  // socket's buffer takes at once (nearly always all) is written here, so that an answer does not
+  // wait for an I/O thread; the rest is written from the strand (Written).
+  void Write(const std::shared_ptr<Exchange>& exchange) {
     Exchange& x = *exchange;
-    Finish(x.response);
-    x.wire = Serialize(x.response, head_request_);
+    Finish(x);
+    x.Wire = Serialize(x.Response, x.Head);
     std::size_t written = 0;
     {
-      std::lock_guard lock(socket_mutex_);
+      std::lock_guard lock(socketMutex_);
       error_code ec;
-      while (!closing_ && !ec && written < x.wire.size())
-        written += socket_.write_some(asio::buffer(x.wire.data() + written, x.wire.size() - written), ec);
+      while (!closing_ && !ec && written < x.Wire.size())
+        written += socket_.write_some(asio::buffer(x.Wire.data() + written, x.Wire.size() - written), ec);
     }
-    asio::post(socket_.get_executor(), [self = shared_from_this(), exchange, written] {
-      if (self->phase_ != Phase::Work) return;
-      if (written == exchange->wire.size()) return self->AfterWrite();
-      self->phase_ = Phase::Write;
-      self->Arm(self->limit().WriteTimeout);
-      asio::async_write(self->socket_, asio::buffer(exchange->wire.data() + written, exchange->wire.size() - written),
-                        [self, exchange](error_code ec, std::size_t) {
-                          if (self->phase_ != Phase::Write) return;
-                          if (ec || self->timed_out_) return self->Close();
-                          self->AfterWrite();
-                        });
-    });
+    asio::dispatch(socket_.get_executor(),
+                   [self = shared_from_this(), exchange, written] { self->Written(exchange, written); });
   }
 
-  // An answer of the HTTP layer itself, without its body to a HEAD; the connection closes after it.
-  void Refuse(http::status status) {
-    const bool head = RequestIsHead();
-    Disarm();
-    response_ = {};
-    response_.result(status);
-    response_.set(http::field::content_type, "text/plain; charset=utf-8");
-    response_.body() = std::string(http::obsolete_reason(status)) + "\n";
-    if (status == http::status::method_not_allowed) response_.set(http::field::allow, "GET, HEAD, POST");
-    version_ = 11;
-    head_request_ = head;
-    parser_.reset();
-    close_after_ = true;
-    Finish(response_);
-    if (head) response_.body().clear();  // Content-Length stays that of the answer to a GET
+  // The strand's step after Write: the rest of the answer, then the next request or the close.
+  void Written(const std::shared_ptr<Exchange>& exchange, std::size_t written) {
+    if (phase_ != Phase::Work) return;
+    const std::string& wire = exchange->Wire;
+    if (written == wire.size()) return AfterWrite(exchange->CloseAfter);
     phase_ = Phase::Write;
-    Arm(limit().WriteTimeout);
-    http::async_write(socket_, response_, [self = shared_from_this()](error_code ec, std::size_t) {
-      if (self->phase_ != Phase::Write) return;
-      self->response_ = {};
-      if (ec || self->timed_out_) return self->Close();
-      self->AfterWrite();
-    });
+    Arm(Limit().WriteTimeout);
+    asio::async_write(socket_, asio::buffer(wire.data() + written, wire.size() - written),
+                      [self = shared_from_this(), exchange](error_code ec, std::size_t) {
+                        self->OnWritten(*exchange, ec);
+                      });
   }
 
-  // The version, the security headers, keep-alive and the length of an answer.
-  void Finish(http::response<http::string_body>& r) const {
-    r.version(version_ == 10 ? 10 : 11);
+  // The write completion of the rest.
+  void OnWritten(const Exchange& x, error_code ec) {
+    if (phase_ != Phase::Write) return;
+    if (ec || timedOut_) return Close();
+    AfterWrite(x.CloseAfter);
+  }
+
+  // The version, the security headers, keep-alive and the length of an answer; a HEAD's
+  // Content-Length is that of the answer to a GET.
+  static void Finish(Exchange& x) {
+    http::response<http::string_body>& r = x.Response;
+    r.version(x.Version == 10 ? 10 : 11);
     AddSecurityHeaders(r);
-    r.keep_alive(!close_after_);
+    r.keep_alive(!x.CloseAfter);
     r.content_length(r.body().size());
   }
 
-  static std::string Serialize(const http::response<http::string_body>& r, bool head_request) {
+  static std::string Serialize(const http::response<http::string_body>& r, bool headRequest) {
     std::string out;
-    out.reserve(512 + (head_request ? 0 : r.body().size()));
+    out.reserve(512 + (headRequest ? 0 : r.body().size()));
     out += r.version() == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
     out += std::to_string(r.result_int());
     out += ' ';
@@ -474,12 +489,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
       out += "\r\n";
     }
     out += "\r\n";
-    if (!head_request) out += r.body();
+    if (!headRequest) out += r.body();
     return out;
   }
 
-  void AfterWrite() {
-    if (close_after_) return Linger();
+  void AfterWrite(bool closeAfter) {
+    if (closeAfter) return Linger();
     WaitForRequest();
   }
 
@@ -507,90 +522,82 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Disarm();
     timer_.cancel();  // its handler holds the connection
     error_code ignored;
-    std::lock_guard lock(socket_mutex_);
+    std::lock_guard lock(socketMutex_);
     closing_ = true;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    // The parser and the response stay: an operation still pending on them ends with the close.
+    // The parser stays: an operation still pending on it ends with the close.
     server_->Unregister(this, peer_);
   }
 
-  std::shared_ptr<State> server_;
+  const std::shared_ptr<State> server_;
   tcp::socket socket_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
   std::string peer_;
   Phase phase_ = Phase::Head;
   Clock::time_point deadline_ = Clock::time_point::max();
-  Clock::time_point timer_expiry_{};
-  bool timer_waiting_ = false;
-  unsigned generation_ = 0;
-  bool timed_out_ = false;
-  bool keep_alive_ = false;
-  bool head_request_ = false;
-  bool close_after_ = false;
-  unsigned version_ = 11;
+  bool timedOut_ = false;
   std::array<char, 4096> scratch_{};
-  std::mutex socket_mutex_;  // a worker's write against a close at shutdown
-  bool closing_ = false;     // under socket_mutex_
+  std::mutex socketMutex_;  // a worker's write against a close at shutdown
+  bool closing_ = false;    // under socketMutex_
 };
 
 }  // namespace
 
 bool State::Register(const std::shared_ptr<Connection>& c, const std::string& peer) {
-  std::lock_guard lock(mutex);
-  if (stopping || connections.size() >= options.Limit.MaxConnections) return false;
+  std::lock_guard lock(Mutex);
+  if (Stopping || Connections.size() >= Options.Limit.MaxConnections) return false;
   // A trusted proxy carries many visitors over its connections: they count for no client.
-  if (!trusted.count(peer)) {
-    const std::string client = web::ClientKey(peer, options.Limit.Ipv6PrefixLength);
-    std::size_t& count = per_client[client];
-    if (count >= options.Limit.MaxConnectionsPerAddress) {
-      if (count == 0) per_client.erase(client);
+  if (!Trusted.count(peer)) {
+    const std::string client = web::ClientKey(peer, Options.Limit.Ipv6PrefixLength);
+    std::size_t& count = PerClient[client];
+    if (count >= Options.Limit.MaxConnectionsPerAddress) {
+      if (count == 0) PerClient.erase(client);
       return false;
     }
     ++count;
   }
-  connections.emplace(c.get(), c);
+  Connections.emplace(c.get(), c);
   return true;
 }
 
 void State::Unregister(Connection* c, const std::string& peer) {
-  std::lock_guard lock(mutex);
-  if (connections.erase(c) == 0) return;
-  if (!trusted.count(peer)) {
-    const auto it = per_client.find(web::ClientKey(peer, options.Limit.Ipv6PrefixLength));
-    if (it != per_client.end() && --it->second == 0) per_client.erase(it);
+  std::lock_guard lock(Mutex);
+  if (Connections.erase(c) == 0) return;
+  if (!Trusted.count(peer)) {
+    const auto it = PerClient.find(web::ClientKey(peer, Options.Limit.Ipv6PrefixLength));
+    if (it != PerClient.end() && --it->second == 0) PerClient.erase(it);
   }
-  if (stopping && connections.empty()) StopLoops();
+  if (Stopping && Connections.empty()) StopLoops();
 }
 
 asio::io_context& State::NextLoop() {
-  const std::size_t k = next_loop++ % (loops.size() + 1);
-  return k == 0 ? ioc : *loops[k - 1];
+  const std::size_t k = LoopTurn++ % (Loops.size() + 1);
+  return k == 0 ? MainLoop : *Loops[k - 1];
 }
 
 void State::StopLoops() {
-  ioc.stop();
-  for (const auto& loop : loops) loop->stop();
+  MainLoop.stop();
+  for (const auto& loop : Loops) loop->stop();
 }
 
 void State::Accept() {
-  acceptor.async_accept(asio::make_strand(NextLoop()), [self = shared_from_this()](error_code ec, tcp::socket socket) {
-    if (self->stopping) return;
+  Acceptor.async_accept(asio::make_strand(NextLoop()), [self = shared_from_this()](error_code ec, tcp::socket socket) {
+    if (self->Stopping) return;
     if (ec) {
       // Out of descriptors or memory for a moment: try again shortly instead of spinning.
-      self->retry_timer.expires_after(std::chrono::milliseconds(50));
-      self->retry_timer.async_wait([self](error_code) {
-        if (!self->stopping) self->Accept();
+      self->RetryTimer.expires_after(std::chrono::milliseconds(50));
+      self->RetryTimer.async_wait([self](error_code) {
+        if (!self->Stopping) self->Accept();
       });
       return;
     }
-    error_code peer_ec;
-    const auto endpoint = socket.remote_endpoint(peer_ec);
-    if (!peer_ec) {
-      socket.set_option(tcp::no_delay(true), peer_ec);
+    error_code peerEc;
+    const auto endpoint = socket.remote_endpoint(peerEc);
+    if (!peerEc) {
+      socket.set_option(tcp::no_delay(true), peerEc);
       std::string peer = AddressText(endpoint.address());
       auto c = std::make_shared<Connection>(self, std::move(socket), peer);
       if (self->Register(c, peer)) c->Start();
@@ -602,8 +609,8 @@ void State::Accept() {
 void State::CloseAll() {
   std::vector<std::shared_ptr<Connection>> all;
   {
-    std::lock_guard lock(mutex);
-    for (const auto& [raw, weak] : connections)
+    std::lock_guard lock(Mutex);
+    for (const auto& [raw, weak] : Connections)
       if (auto c = weak.lock()) all.push_back(std::move(c));
   }
   for (const auto& c : all) c->ForceClose();
@@ -612,25 +619,25 @@ void State::CloseAll() {
 void State::BeginShutdown() {
   std::vector<std::shared_ptr<Connection>> all;
   {
-    std::lock_guard lock(mutex);
-    stopping = true;
-    for (const auto& [raw, weak] : connections)
+    std::lock_guard lock(Mutex);
+    Stopping = true;
+    for (const auto& [raw, weak] : Connections)
       if (auto c = weak.lock()) all.push_back(std::move(c));
-    if (connections.empty()) StopLoops();
+    if (Connections.empty()) StopLoops();
   }
-  asio::post(acceptor.get_executor(), [self = shared_from_this()] {
+  asio::post(Acceptor.get_executor(), [self = shared_from_this()] {
     error_code ignored;
-    self->acceptor.close(ignored);
-    self->retry_timer.cancel();
+    self->Acceptor.close(ignored);
+    self->RetryTimer.cancel();
   });
   for (const auto& c : all) c->OnStop();
-  grace_timer.expires_after(options.Limit.Grace);
-  grace_timer.async_wait([self = shared_from_this()](error_code ec) {
+  GraceTimer.expires_after(Options.Limit.Grace);
+  GraceTimer.async_wait([self = shared_from_this()](error_code ec) {
     if (ec) return;
     self->CloseAll();
     // Whatever is still queued for the closed connections is dropped with the context.
-    self->grace_timer.expires_after(std::chrono::milliseconds(200));
-    self->grace_timer.async_wait([self](error_code) { self->StopLoops(); });
+    self->GraceTimer.expires_after(std::chrono::milliseconds(200));
+    self->GraceTimer.async_wait([self](error_code) { self->StopLoops(); });
   });
 }
 
@@ -639,37 +646,37 @@ HttpServer::HttpServer(const Options& options, ExtensionModule& module)
 
 HttpServer::~HttpServer() {
   State& s = *state_;
-  if (s.workers) s.workers->join();
+  if (s.Workers) s.Workers->join();
   // Handlers still queued hold connections, and these the state: let every one of them end.
   error_code ignored;
-  s.signals.cancel(ignored);
-  s.acceptor.close(ignored);
-  s.retry_timer.cancel();
-  s.grace_timer.cancel();
+  s.Signals.cancel(ignored);
+  s.Acceptor.close(ignored);
+  s.RetryTimer.cancel();
+  s.GraceTimer.cancel();
   s.CloseAll();
-  s.loop_guards.clear();
+  s.LoopGuards.clear();
   std::vector<std::thread> drains;
-  for (const auto& loop : s.loops)
+  for (const auto& loop : s.Loops)
     drains.emplace_back([&loop] {
       loop->restart();
       loop->run_for(std::chrono::seconds(2));
     });
-  s.ioc.restart();
-  s.ioc.run_for(std::chrono::seconds(2));
+  s.MainLoop.restart();
+  s.MainLoop.run_for(std::chrono::seconds(2));
   for (std::thread& t : drains) t.join();
 }
 
 bool HttpServer::Listen() {
   error_code ec;
-  const auto address = asio::ip::make_address(state_->options.Bind, ec);
-  const tcp::endpoint endpoint(address, static_cast<unsigned short>(state_->options.Port));
-  if (!ec) state_->acceptor.open(endpoint.protocol(), ec);
-  if (!ec) state_->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) state_->acceptor.bind(endpoint, ec);
-  if (!ec) state_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  const auto address = asio::ip::make_address(state_->Options.Bind, ec);
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(state_->Options.Port));
+  if (!ec) state_->Acceptor.open(endpoint.protocol(), ec);
+  if (!ec) state_->Acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) state_->Acceptor.bind(endpoint, ec);
+  if (!ec) state_->Acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     std::fprintf(stderr, "natal-server: cannot listen on %s: %s\n",
-                 HostAndPort(state_->options.Bind, state_->options.Port).c_str(), ec.message().c_str());
+                 HostAndPort(state_->Options.Bind, state_->Options.Port).c_str(), ec.message().c_str());
     return false;
   }
   return true;
@@ -677,27 +684,27 @@ bool HttpServer::Listen() {
 
 int HttpServer::Port() const {
   error_code ec;
-  const auto endpoint = state_->acceptor.local_endpoint(ec);
+  const auto endpoint = state_->Acceptor.local_endpoint(ec);
   return ec ? -1 : endpoint.port();
 }
 
 void HttpServer::Run() {
   State& s = *state_;
-  s.workers.emplace(static_cast<std::size_t>(s.options.Threads));
-  s.signals.async_wait([self = state_](error_code ec, int) {
+  s.Workers.emplace(static_cast<std::size_t>(s.Options.Threads));
+  s.Signals.async_wait([self = state_](error_code ec, int) {
     if (!ec) self->BeginShutdown();
   });
-  for (int i = 1; i < s.options.IoThreads; ++i) {
-    s.loops.push_back(std::make_unique<asio::io_context>(1));
-    s.loop_guards.push_back(asio::make_work_guard(*s.loops.back()));
+  for (int i = 1; i < s.Options.IoThreads; ++i) {
+    s.Loops.push_back(std::make_unique<asio::io_context>(1));
+    s.LoopGuards.push_back(asio::make_work_guard(*s.Loops.back()));
   }
   s.Accept();
   std::vector<std::thread> io;
-  for (const auto& loop : s.loops) io.emplace_back([&loop] { loop->run(); });
-  s.ioc.run();
+  for (const auto& loop : s.Loops) io.emplace_back([&loop] { loop->run(); });
+  s.MainLoop.run();
   s.StopLoops();
   for (std::thread& t : io) t.join();
-  s.workers->join();
+  s.Workers->join();
 }
 
 }  // namespace host
