@@ -11,8 +11,17 @@
 // alone and once during the flood, R rounds. Every sentence the visitor gets is checked against
 // the one computed in this process (--sentences form: only their form, for a network whose
 // random input jitter makes the last digits depend on the host's history); the flood's answers
-// must be a sentence or the documented 503 with Retry-After. It fails when in none of three
-// passes every p90 during the flood is within 3 times the p90 alone.
+// must be a sentence or the documented 503 with Retry-After.
+//
+// The verdict counts turns, not time, so that the machine's speed and load do not decide it: for
+// each of the visitor's requests during the flood, the flood's sentences answered between its send
+// and its answer. Served in turn, a click waits for the flood's POSTs already in the module (at
+// most one fewer than the workers) and about one more per round, a page or a list change for
+// none; what the flood completes while the visitor waits for a core adds more on a loaded
+// machine (up to 35 with the demo's short clicks, 8 cores and 16 busy threads). Served unfairly,
+// a request waits behind the flood's whole queue: one sentence per connection. It fails when in
+// none of three passes every p90 of these counts is within half the connections. The p90 times
+// during the flood against alone are printed as a report: they grow with the machine's load.
 
 #include <poll.h>
 #include <signal.h>
@@ -44,7 +53,7 @@ using web::testing::RawConnection;
 
 constexpr const char* kFlooder = "127.0.0.1";
 constexpr const char* kVisitor = "127.0.0.3";
-constexpr double kMaxRatio = 3.0;
+constexpr int kWorkers = 6;
 constexpr int kPasses = 3;
 
 std::string Get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
@@ -72,10 +81,14 @@ std::string SentenceOf(const std::string& page) {
   return alert == std::string::npos ? std::string() : "alert: " + page.substr(alert + 7, page.find("\")", alert) - alert - 7);
 }
 
-struct Samples {
-  std::vector<double> click, page, list;
+// Per request: its time, and the flood's sentences answered while it waited.
+struct Series {
+  std::vector<double> ms, overtaken;
 };
-const std::pair<const char*, std::vector<double> Samples::*> kKinds[] = {
+struct Samples {
+  Series click, page, list;
+};
+const std::pair<const char*, Series Samples::*> kKinds[] = {
     {"\"Calculate!\"", &Samples::click}, {"page", &Samples::page}, {"list change", &Samples::list}};
 
 double P90(std::vector<double> v) {
@@ -88,7 +101,8 @@ double P90(std::vector<double> v) {
 // by one thread, so that the flood's own client takes little of the machine.
 class Flood {
  public:
-  Flood(int port, int connections) : port_(port) {
+  // answered counts the flood's sentences.
+  Flood(int port, int connections, std::atomic<long>& answered) : port_(port), answered_(answered) {
     for (int i = 0; i < connections; ++i) {
       RawConnection opener(port_, kFlooder);
       std::optional<RawAnswer> a;
@@ -168,14 +182,16 @@ class Flood {
   const int port_;
   std::vector<std::string> requests_;
   std::atomic<bool> on_{false}, over_{false}, busy_{false};
-  std::atomic<long> answered_{0}, refused_{0}, errors_{0};
+  std::atomic<long>& answered_;
+  std::atomic<long> refused_{0}, errors_{0};
   std::thread thread_;
 };
 
 class Visitor {
  public:
-  Visitor(int port, const fs::path& dataDir, bool exact)
-      : conn_(port, kVisitor), reference_(dataDir, "Natal"), random_(7), exact_(exact) {
+  // floodSentences: the flood's sentences answered so far.
+  Visitor(int port, const fs::path& dataDir, bool exact, const std::atomic<long>& floodSentences)
+      : conn_(port, kVisitor), reference_(dataDir, "Natal"), random_(7), exact_(exact), floodSentences_(floodSentences) {
     std::optional<RawAnswer> a;
     if (conn_.Send(Get("/"))) a = conn_.Read();
     if (a && a->Status == 303) url_ = a->Header("location");
@@ -186,11 +202,13 @@ class Visitor {
   // A page, a list change and a click, each timed; the click's sentence checked.
   void Round(Samples& s) {
     if (url_.empty()) return;
-    const auto timed = [&](const std::string& request, std::vector<double>& into) {
+    const auto timed = [&](const std::string& request, Series& into) {
+      const long before = floodSentences_;
       const auto t0 = Clock::now();
       std::optional<RawAnswer> a;
       if (conn_.Send(request)) a = conn_.Read(std::chrono::seconds(120));
-      into.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      into.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      into.overtaken.push_back(static_cast<double>(floodSentences_ - before));
       if (!a || a->Status != 200) {
         if (++errors_ <= 5) std::fprintf(stderr, "calculate_flood: visitor got %d\n", a ? a->Status : 0);
         return std::string();
@@ -250,6 +268,7 @@ class Visitor {
   web::TformMain reference_;
   std::mt19937 random_;
   const bool exact_;
+  const std::atomic<long>& floodSentences_;
   std::string url_;
   long errors_ = 0;
 };
@@ -289,22 +308,24 @@ int main(int argc, char** argv) {
   long errors = 0;
   {
     std::vector<std::string> args = {server.string(), "--port", "0", "--data-dir", dataDir.string(),
-                                     "--host-dir", hostDir.string(), "--threads", "6"};
+                                     "--host-dir", hostDir.string(), "--threads", std::to_string(kWorkers)};
     args.insert(args.end(), hostArgs.begin(), hostArgs.end());
     testkit::TServerProcess host({args, hostDir / "server.err", {}});
     if (host.Port() <= 0) {
       std::fprintf(stderr, "calculate_flood: %s did not start\n", server.c_str());
       return 1;
     }
-    Visitor visitor(host.Port(), dataDir, exact);
+    std::atomic<long> floodSentences{0};
+    Visitor visitor(host.Port(), dataDir, exact, floodSentences);
     {
-      Flood flood(host.Port(), connections);
+      Flood flood(host.Port(), connections, floodSentences);
       for (int i = 0; i < 3; ++i) {  // warm-up
         Samples ignored;
         visitor.Round(ignored);
       }
-      // A shared machine's other work comes in bursts that fall on one side or the other: a
-      // measurement is taken again, at most kPasses times, until one has every ratio in bounds.
+      // A shared machine's other work comes in bursts that can stall the visitor while the flood
+      // runs on: a measurement is taken again, at most kPasses times, until one is in bounds.
+      const double maxOvertaken = std::max(2 * kWorkers, flood.Connections() / 2);
       bool within = false;
       for (int pass = 1; pass <= kPasses && !within && flood.Errors() == 0 && visitor.Errors() == 0; ++pass) {
         Samples alone, flooded;
@@ -318,14 +339,17 @@ int main(int argc, char** argv) {
           for (int c = 0; c < clicks; ++c) visitor.Round(flooded);
           flood.Run(false);
         }
-        std::printf("pass %d: visitor from %s, p90 ms alone / during the flood (ratio), %d requests each:\n", pass,
-                    kVisitor, rounds * clicks);
+        std::printf("pass %d: visitor from %s, %d requests each: p90 ms alone / during the flood (ratio);"
+                    " the flood's sentences answered while one waited during the flood, p90 / most:\n", pass, kVisitor,
+                    rounds * clicks);
         within = true;
         for (const auto& [name, member] : kKinds) {
-          const double a = P90(alone.*member), f = P90(flooded.*member);
-          const double ratio = a > 0 ? f / a : 0;
-          std::printf("  %-13s %8.2f %9.2f  (%.2f)\n", name, a, f, ratio);
-          within = within && ratio <= kMaxRatio;
+          const Series &a = alone.*member, &f = flooded.*member;
+          const double ratio = P90(a.ms) > 0 ? P90(f.ms) / P90(a.ms) : 0;
+          const double overtaken = P90(f.overtaken);
+          const double most = f.overtaken.empty() ? 0 : *std::max_element(f.overtaken.begin(), f.overtaken.end());
+          std::printf("  %-13s %8.2f %9.2f  (%5.2f)   %4.0f / %4.0f\n", name, P90(a.ms), P90(f.ms), ratio, overtaken, most);
+          within = within && overtaken <= maxOvertaken;
         }
       }
       std::printf("flood from %s on %d connections: %ld sentences, %ld refused with 503, %ld errors\n", kFlooder,
@@ -336,8 +360,10 @@ int main(int argc, char** argv) {
         ++errors;
       }
       if (!within) {
-        std::fprintf(stderr, "calculate_flood: in no pass was every p90 during the flood within %.0f times alone\n",
-                     kMaxRatio);
+        std::fprintf(stderr,
+                     "calculate_flood: in no pass did every kind have a p90 of at most %.0f of the flood's sentences"
+                     " while it waited\n",
+                     maxOvertaken);
         ++errors;
       }
     }
