@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "astro/angle_relations.h"
 #include "astro/angles.h"
+#include "astro/checked_math.h"
 #include "astro/derived_points.h"
 #include "astro/no_value.h"
 #include "astro/object_set.h"
@@ -259,18 +261,22 @@ bool EvaluateDignity(TEvalState& state) {
   }
 }
 
-bool EvaluateSignDistance(TEvalState& state) {
+namespace {
+
+// (s1 - s2 + 60) % 12 of the event's two objects, whatever its House; none when the arm finds
+// nothing for any House.
+std::optional<int> SignDistanceOf(TEvalState& state) {
   const TSingleKind<27>& f = state.Event.As<27>();
   const TEvalSamples& samples = state.Samples;
   const auto holds = [&](uint8_t obj, uint8_t chart, const TCondition& cond) {
     return !ConditionNotEmpty(cond) || CheckCondition(obj, chart, cond, samples.ChartAt(), samples.ChartNext(),
                                                       samples.CompactAt(), samples.CompactNext(), 0);
   };
-  if (!holds(f.Obj, f.Mode, f.ZA3) || !holds(f.Obj2, f.ZA4, f.ZA6)) return false;
+  if (!holds(f.Obj, f.Mode, f.ZA3) || !holds(f.Obj2, f.ZA4, f.ZA6)) return std::nullopt;
 
   const double p1 = CoordinateValue(state, f.Mode, 2, CoordLongitude, f.Obj);
   const double p2 = CoordinateValue(state, f.ZA4, 2, CoordLongitude, f.Obj2);
-  if (p1 == NoValue || p2 == NoValue) return false;
+  if (p1 == NoValue || p2 == NoValue) return std::nullopt;
   int s1 = 0, s2 = 0;
   switch (f.ZA7) {
     case 0:
@@ -279,7 +285,7 @@ bool EvaluateSignDistance(TEvalState& state) {
       break;
     case 1: {
       const TObjectArray houses = FamilyLongitudes(state, f.ZA8 == 0 ? 0 : 1);
-      if (!astro::AllCuspsSet(houses)) return false;
+      if (!astro::AllCuspsSet(houses)) return std::nullopt;
       s1 = HouseOf(houses, p1);
       s2 = HouseOf(houses, p2);
       break;
@@ -288,9 +294,16 @@ bool EvaluateSignDistance(TEvalState& state) {
       s1 = astro::SiderealSign(p1, f.Mode == 0 ? state.Params.T : state.Params.D1);
       s2 = astro::SiderealSign(p2, f.ZA4 == 0 ? state.Params.T : state.Params.D1);
       break;
-    default: return false;
+    default: return std::nullopt;
   }
-  return (s1 - s2 + 60) % 12 == f.House;
+  return (s1 - s2 + 60) % 12;
+}
+
+}  // namespace
+
+bool EvaluateSignDistance(TEvalState& state) {
+  const std::optional<int> distance = SignDistanceOf(state);
+  return distance.has_value() && *distance == state.Event.As<27>().House;
 }
 
 bool EvaluatePointRuler(TEvalState& state) {
@@ -384,10 +397,27 @@ void TKind<27>::Expand(TDispatch& d, TSingleEvent& e) {
     ForObjects(za5, [&](uint8_t o2) {
       if (symmetric && PairInBoth(za2, za5, o1, o2) && !(o1 < o2)) return;
       f.Obj2 = o2;
-      ForMembers(houses, 0, 11, [&](uint8_t h) {
-        f.House = h;
-        d.Test(e);
-      });
+      if (!d.EvaluatesByArm()) {
+        ForMembers(houses, 0, 11, [&](uint8_t h) {
+          f.House = h;
+          d.Test(e);
+        });
+        return;
+      }
+      // The arm's answer depends on House only through the distance: only the House equal to
+      // the pair's distance can occur, and it is the only one evaluated.
+      if (!d.PreFilter(e)) return;
+      std::optional<int> distance;
+      try {
+        TEvalOutputs scratch;
+        TEvalState state{e, d.Samples(), d.Params(), nullptr, scratch};
+        distance = SignDistanceOf(state);
+      } catch (const astro::TArithmeticFault&) {
+        return;
+      }
+      if (!distance.has_value() || *distance < 0 || *distance > 11 || !houses.Contains(*distance)) return;
+      f.House = static_cast<uint8_t>(*distance);
+      d.Evaluate(e, d.Samples());
     });
   });
 }
