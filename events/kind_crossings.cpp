@@ -1,6 +1,8 @@
 #include "events/kind_crossings.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
@@ -40,26 +42,41 @@ double FamilyStep(const TEvalState& state, int family) {
 
 }  // namespace
 
-bool EvaluateDegreeCrossing(TEvalState& state) {
+namespace {
+
+// The event's coordinate at samples 1..3; none when the arm cannot test it.
+std::optional<std::array<double, 3>> DegreeCrossingSamples(const TEvalState& state) {
   const TSingleKind<4>& f = state.Event.As<4>();
-  if (f.Mode > 1) return false;
+  if (f.Mode > 1) return std::nullopt;
   const bool angular = f.C3 == CoordLongitude || f.C3 == CoordRightAscension || f.C3 == CoordHelioLongitude ||
                        f.C3 == CoordPhaseAngle;
   const bool linear = f.C3 == CoordLatitude || f.C3 == CoordDeclination || f.C3 == CoordHelioLatitude;
-  if (!angular && !linear) return false;
+  if (!angular && !linear) return std::nullopt;
 
   std::array<double, 3> x{};
   for (int k = 1; k <= 3; ++k) {
     double& v = x[static_cast<std::size_t>(k - 1)];
     v = f.C3 == CoordPhaseAngle ? PhaseAngleAt(state, f.Mode, k, f.Obj)
                                 : CoordinateValue(state, f.Mode, k, f.C3, f.Obj);
-    if (v == NoValue) return false;
+    if (v == NoValue) return std::nullopt;
   }
-  if (angular) {
-    const double base = 30.0 * (f.Number - 1);
-    return DetectCrossing(state, f.Mode, 1, x[0], x[1], x[2], base + f.C4, base + f.C5);
-  }
-  return DetectCrossing(state, f.Mode, 0, x[0], x[1], x[2], f.C4, f.C5);
+  return x;
+}
+
+// The crossing of the event's degrees (of sign Number for the angular coordinates) by x.
+bool DegreeCrossed(TEvalState& state, const std::array<double, 3>& x) {
+  const TSingleKind<4>& f = state.Event.As<4>();
+  if (f.C3 == CoordLatitude || f.C3 == CoordDeclination || f.C3 == CoordHelioLatitude)
+    return DetectCrossing(state, f.Mode, 0, x[0], x[1], x[2], f.C4, f.C5);
+  const double base = 30.0 * (f.Number - 1);
+  return DetectCrossing(state, f.Mode, 1, x[0], x[1], x[2], base + f.C4, base + f.C5);
+}
+
+}  // namespace
+
+bool EvaluateDegreeCrossing(TEvalState& state) {
+  const std::optional<std::array<double, 3>> x = DegreeCrossingSamples(state);
+  return x.has_value() && DegreeCrossed(state, *x);
 }
 
 bool EvaluateSpeedCrossing(TEvalState& state) {
@@ -119,9 +136,34 @@ void TKind<4>::Expand(TDispatch& d, TSingleEvent& e) {
   }
   ForObjects(d.Def().Get(kind4::C1), [&](uint8_t o) {
     f.Obj = o;
+    if (!d.EvaluatesByArm()) {
+      ForMembers(numbers, 1, 12, [&](uint8_t n) {
+        f.Number = n;
+        d.Test(e);
+      });
+      return;
+    }
+    // The samples do not depend on Number: read once per object, and only the numbers whose
+    // degrees they cross go to the arm.
+    if (!d.PreFilter(e)) return;
+    TEvalOutputs scratch;
+    TEvalState state{e, d.Samples(), d.Params(), nullptr, scratch};
+    std::optional<std::array<double, 3>> x;
+    try {
+      x = DegreeCrossingSamples(state);
+    } catch (const astro::TArithmeticFault&) {
+      return;
+    }
+    if (!x.has_value()) return;
     ForMembers(numbers, 1, 12, [&](uint8_t n) {
       f.Number = n;
-      d.Test(e);
+      bool crossed = false;
+      try {
+        crossed = DegreeCrossed(state, *x);
+      } catch (const astro::TArithmeticFault&) {
+        return;
+      }
+      if (crossed) d.Evaluate(e, d.Samples());
     });
   });
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "astro/angles.h"
@@ -422,6 +424,19 @@ TEventDefinition RandomDefinition(TRandomEvaluation& r, TEventKind kind) {
       def.Set(kind25::MA4, r.Condition());
       def.Set(kind25::MA5, r.Rows());
       break;
+    case 4: {
+      static constexpr std::array<uint8_t, 10> kCoords = {
+          CoordLongitude, CoordRightAscension, CoordHelioLongitude, CoordPhaseAngle, CoordLatitude,
+          CoordDeclination, CoordHelioLatitude, CoordMundane, CoordDistance, 0x80};
+      def.Set(kind4::C0, Family(r));
+      def.Set(kind4::C1, r.Objects());
+      def.Set(kind4::C2, Members(r, 0, 13, 0.4));
+      def.Set(kind4::C3, kCoords[static_cast<std::size_t>(r.Int(0, 9))]);
+      const double lo = r.Chance(0.2) ? r.Longitude() : r.Uniform(0.0, 30.0);
+      def.Set(kind4::C4, lo);
+      def.Set(kind4::C5, r.Chance(0.3) ? lo : lo + r.Width(20.0));
+      break;
+    }
     case 27:
       def.Set(kind27::ZA1, Family(r));
       def.Set(kind27::ZA2, r.Objects());
@@ -438,13 +453,17 @@ TEventDefinition RandomDefinition(TRandomEvaluation& r, TEventKind kind) {
   return def;
 }
 
-TEST(FastArms, DefinitionsGiveTheSameOccurrencesSumsAndRecords) {
-  TRandomEvaluation r(4242);
+// Occurrences of random definitions of the kinds over random charts, through the fast
+// expansions and arms against the straightforward ones; the occurrences of the straightforward.
+// withMoments: every second chart also asks the arms for the moments of exactness.
+int CompareDefinitions(uint64_t seed, std::initializer_list<int> kinds, bool withMoments) {
+  TRandomEvaluation r(seed);
   int failures = 0, hits = 0;
   for (int c = 0; c < 1200 && failures < 10; ++c) {
     testkit::TEvalFixture fx;
     r.FillSamples(fx, c % 2 == 1);
-    for (const int kind : {10, 23, 25, 27}) {
+    if (withMoments && c % 4 >= 2) fx.params.ComputeMoment = 1;
+    for (const int kind : kinds) {
       const TEventDefinition def = RandomDefinition(r, static_cast<TEventKind>(kind));
       TSingleEventsList fastList, slowList;
       TDefinitionTotals fast, slow;
@@ -474,7 +493,15 @@ TEST(FastArms, DefinitionsGiveTheSameOccurrencesSumsAndRecords) {
       hits += std::max(slowHits, 0);
     }
   }
-  EXPECT_GT(hits, 2000);
+  return hits;
+}
+
+TEST(FastArms, DefinitionsGiveTheSameOccurrencesSumsAndRecords) {
+  EXPECT_GT(CompareDefinitions(4242, {10, 23, 25, 27}, false), 2000);
+}
+
+TEST(FastArms, DegreeCrossingDefinitionsGiveTheSameOccurrencesAndMoments) {
+  EXPECT_GT(CompareDefinitions(4343, {4}, true), 200);
 }
 
 TEST(FastArms, ConfigurationPreFilterMatchesMemberByMember) {
