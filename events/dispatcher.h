@@ -4,12 +4,14 @@
 // others and counts the occurrences. The expansion of each kind is its entry's (kind_entry.h);
 // kind 28 and kinds above 42 never occur. The aspect kinds' expansions (2, 3, 8, 16, 26) load
 // the values their arm compares once per object and pair and leave out the combinations the
-// arm is certain not to find, when the evaluator is EvaluateSingleEvent itself.
+// arm is certain not to find, when the evaluator is EvaluateSingleEvent itself; so do those of
+// kinds 4 and 27, whose arms depend on the sign number or House only in their last comparison.
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
+#include "astro/checked_math.h"
 #include "astro/object_set.h"
 #include "astro/tables.h"
 #include "events/conditions.h"
@@ -118,6 +120,16 @@ template <typename F>
 void ForAspects(const astro::TObjectSet& set, F&& f) {
   const int last = std::min<int>(astro::AspectCount, astro::AspectTable.kLast);
   ForMembers(set, 1, last, f);
+}
+
+// f(), an optional, or none where it faults.
+template <typename F>
+auto UnlessFault(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const astro::TArithmeticFault&) {
+    return {};
+  }
 }
 
 // Both objects of a pair lie in both sets.

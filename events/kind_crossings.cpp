@@ -148,12 +148,7 @@ void TKind<4>::Expand(TDispatch& d, TSingleEvent& e) {
     if (!d.PreFilter(e)) return;
     TEvalOutputs scratch;
     TEvalState state{e, d.Samples(), d.Params(), nullptr, scratch};
-    std::optional<std::array<double, 3>> x;
-    try {
-      x = DegreeCrossingSamples(state);
-    } catch (const astro::TArithmeticFault&) {
-      return;
-    }
+    const std::optional<std::array<double, 3>> x = UnlessFault([&] { return DegreeCrossingSamples(state); });
     if (!x.has_value()) return;
     ForMembers(numbers, 1, 12, [&](uint8_t n) {
       f.Number = n;

@@ -9,7 +9,6 @@
 
 #include "astro/angle_relations.h"
 #include "astro/angles.h"
-#include "astro/checked_math.h"
 #include "astro/derived_points.h"
 #include "astro/no_value.h"
 #include "astro/object_set.h"
@@ -407,14 +406,9 @@ void TKind<27>::Expand(TDispatch& d, TSingleEvent& e) {
       // The arm's answer depends on House only through the distance: only the House equal to
       // the pair's distance can occur, and it is the only one evaluated.
       if (!d.PreFilter(e)) return;
-      std::optional<int> distance;
-      try {
-        TEvalOutputs scratch;
-        TEvalState state{e, d.Samples(), d.Params(), nullptr, scratch};
-        distance = SignDistanceOf(state);
-      } catch (const astro::TArithmeticFault&) {
-        return;
-      }
+      TEvalOutputs scratch;
+      TEvalState state{e, d.Samples(), d.Params(), nullptr, scratch};
+      const std::optional<int> distance = UnlessFault([&] { return SignDistanceOf(state); });
       if (!distance.has_value() || *distance < 0 || *distance > 11 || !houses.Contains(*distance)) return;
       f.House = static_cast<uint8_t>(*distance);
       d.Evaluate(e, d.Samples());
