@@ -1079,7 +1079,7 @@ void CompareTrials(void (*expand)(TReferenceDispatch&, TSingleEvent&), TEvaluato
   }
 }
 
-TEST(AspectKindLoops, AspectBetweenTwoObjectsAsEveryCombinationTestedInTurn) {
+TEST(AspectFastPaths, AspectBetweenTwoObjectsAsEveryCombinationTestedInTurn) {
   const auto place = [](const TEventDefinition& d, TPlacements& p) {
     p.Add(d.Get(kind2::A2), d.Get(kind2::A6));
     p.First = d.Get(kind2::A1);
@@ -1088,7 +1088,7 @@ TEST(AspectKindLoops, AspectBetweenTwoObjectsAsEveryCombinationTestedInTurn) {
   CompareTrials<2>(ref2::Expand, ref2::Arm, &TDefinitionMaker::Kind2, place, 3000, 2);
 }
 
-TEST(AspectKindLoops, AspectToAMidpointAsEveryCombinationTestedInTurn) {
+TEST(AspectFastPaths, AspectToAMidpointAsEveryCombinationTestedInTurn) {
   const auto place = [](const TEventDefinition& d, TPlacements& p) {
     p.Add(d.Get(kind3::M3), d.Get(kind3::M6));
     p.First = d.Get(kind3::M1);
@@ -1098,7 +1098,7 @@ TEST(AspectKindLoops, AspectToAMidpointAsEveryCombinationTestedInTurn) {
   CompareTrials<3>(ref3::Expand, ref3::Arm, &TDefinitionMaker::Kind3, place, 3000, 3);
 }
 
-TEST(AspectKindLoops, CombinedPositionsAsEveryCombinationTestedInTurn) {
+TEST(AspectFastPaths, CombinedPositionsAsEveryCombinationTestedInTurn) {
   const auto place = [](const TEventDefinition& d, TPlacements& p) {
     p.Angles.assign(3, d.Get(kind8::AN5));
     p.Offsets = {0.0, d.Get(kind8::AN6), -d.Get(kind8::AN6), 0.5};
@@ -1108,7 +1108,7 @@ TEST(AspectKindLoops, CombinedPositionsAsEveryCombinationTestedInTurn) {
   CompareTrials<8>(ref8::Expand, ref8::Arm, &TDefinitionMaker::Kind8, place, 10000, 8);
 }
 
-TEST(AspectKindLoops, AspectToACompositePointAsEveryCombinationTestedInTurn) {
+TEST(AspectFastPaths, AspectToACompositePointAsEveryCombinationTestedInTurn) {
   const auto place = [](const TEventDefinition& d, TPlacements& p) {
     p.Add(d.Get(kind16::PT7), d.Get(kind16::PT10));
     p.Second = d.Get(kind16::PT8);
@@ -1116,7 +1116,7 @@ TEST(AspectKindLoops, AspectToACompositePointAsEveryCombinationTestedInTurn) {
   CompareTrials<16>(ref16::Expand, ref16::Arm, &TDefinitionMaker::Kind16, place, 3000, 16);
 }
 
-TEST(AspectKindLoops, AsteroidAspectsAsEveryCombinationTestedInTurn) {
+TEST(AspectFastPaths, AsteroidAspectsAsEveryCombinationTestedInTurn) {
   const auto place = [](const TEventDefinition&, TPlacements&) {};
   CompareTrials<26>(ref26::Expand, ref26::Arm, &TDefinitionMaker::Kind26, place, 300, 26);
 }
