@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "astro/angles.h"
 #include "astro/checked_math.h"
@@ -194,9 +195,14 @@ void TKind<10>::Expand(TDispatch& d, TSingleEvent& e) {
       f.Set2 = others;
       if (f.Mode == f.F3) f.Set2.Exclude(o);
       if (!d.Condition(o, f.Mode, f.F2A, 0)) return;
-      if (valuesRead &&
-          (bases[o] == NoValue || !FirstStepMayAdd(def, present, f.Mode == f.F3 ? o : kNoObject, bases[o], f.F6)))
-        return;
+      if (valuesRead) {
+        if (bases[o] == NoValue) return;
+        // A screen that faults leaves the decision to the arm.
+        const std::optional<bool> mayAdd = UnlessFault([&] {
+          return std::optional<bool>(FirstStepMayAdd(def, present, f.Mode == f.F3 ? o : kNoObject, bases[o], f.F6));
+        });
+        if (mayAdd && !*mayAdd) return;
+      }
       d.Test(e);
     });
   });

@@ -456,12 +456,15 @@ TEventDefinition RandomDefinition(TRandomEvaluation& r, TEventKind kind) {
 // Occurrences of random definitions of the kinds over random charts, through the fast
 // expansions and arms against the straightforward ones; the occurrences of the straightforward.
 // withMoments: every second chart also asks the arms for the moments of exactness.
-int CompareDefinitions(uint64_t seed, std::initializer_list<int> kinds, bool withMoments) {
+// spoil, when given, changes each chart's samples after they are drawn.
+int CompareDefinitions(uint64_t seed, std::initializer_list<int> kinds, bool withMoments,
+                       const std::function<void(testkit::TEvalFixture&, TRandomEvaluation&)>& spoil = {}) {
   TRandomEvaluation r(seed);
   int failures = 0, hits = 0;
   for (int c = 0; c < 1200 && failures < 10; ++c) {
     testkit::TEvalFixture fx;
     r.FillSamples(fx, c % 2 == 1);
+    if (spoil) spoil(fx, r);
     if (withMoments && c % 4 >= 2) fx.params.ComputeMoment = 1;
     for (const int kind : kinds) {
       const TEventDefinition def = RandomDefinition(r, static_cast<TEventKind>(kind));
@@ -498,6 +501,17 @@ int CompareDefinitions(uint64_t seed, std::initializer_list<int> kinds, bool wit
 
 TEST(FastArms, DefinitionsGiveTheSameOccurrencesSumsAndRecords) {
   EXPECT_GT(CompareDefinitions(4242, {10, 23, 25, 27}, false), 2000);
+}
+
+// A position far beyond a whole number of turns makes the angle reductions fault. The arm turns
+// that into no occurrence; the screens of the expansions must leave such a case to the arm
+// instead of letting the fault end the definition.
+TEST(FastArms, AFaultingPositionGivesTheSameOccurrencesAsTheArmAlone) {
+  const auto spoil = [](testkit::TEvalFixture& fx, TRandomEvaluation& r) {
+    const auto body = static_cast<std::size_t>(r.Int(0, 9));
+    for (astro::TChartData& chart : fx.charts) chart.Lon[body] = chart.HelioLon[body] = 1e12;
+  };
+  EXPECT_GT(CompareDefinitions(4545, {10, 23, 25, 27, 4}, false, spoil), 200);
 }
 
 TEST(FastArms, DegreeCrossingDefinitionsGiveTheSameOccurrencesAndMoments) {
