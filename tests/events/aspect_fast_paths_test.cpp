@@ -48,6 +48,7 @@
 #include "events/orb_routines.h"
 #include "events/single_events_list.h"
 #include "tests/support/held_calculation_lock.h"
+#include "tests/support/random_evaluation.h"
 
 namespace events {
 namespace {
@@ -1005,10 +1006,7 @@ class TDefinitionMaker {
 
 // --- The comparison ---
 
-bool SameBits(long double a, long double b) {
-  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
-}
-bool SameBits(double a, double b) { return SameBits(static_cast<long double>(a), static_cast<long double>(b)); }
+using testkit::SameBits;
 
 // The reference expansion: the definition's fields copied into one single event as the
 // dispatcher copies them, then the loops.

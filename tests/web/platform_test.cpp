@@ -218,7 +218,10 @@ TEST_F(PlatformTest, TheOldestSessionByUseIsTheOneAScanFinds) {
   std::mt19937 draw(29);
   const auto same = [&](const std::string& step) {
     EXPECT_EQ(app->OldestUse(nullptr), app->OldestUseByScan(nullptr)) << step;
-    for (const std::string& a : addresses) EXPECT_EQ(app->OldestUse(&a), app->OldestUseByScan(&a)) << step << " " << a;
+    for (const std::string& a : addresses) {
+      const std::string client = web::ClientKey(a);  // the table counts an address by its client
+      EXPECT_EQ(app->OldestUse(&client), app->OldestUseByScan(&client)) << step << " " << a;
+    }
   };
   same("empty");
   EXPECT_EQ(app->OldestUse(nullptr), std::chrono::steady_clock::time_point::max());
