@@ -405,11 +405,13 @@ async function main() {
       const other = new https.Agent({ keepAlive: true, ca, localAddress: '127.0.0.201' });
       try {
         const url = new URL((await request(flooder, base)).headers.location, base).toString();
-        const answers = await Promise.all(Array.from({ length: 150 }, () => request(flooder, url, post)));
+        const otherUrl = new URL((await request(other, base)).headers.location, base).toString();
+        const [answers, visitor] = await Promise.all([
+          Promise.all(Array.from({ length: 150 }, () => request(flooder, url, post))),
+          request(other, otherUrl, post),
+        ]);
         const served = answers.filter((a) => a.status === 200).length;
         const cut = answers.filter((a) => a.status === 429).length;
-        const otherUrl = new URL((await request(other, base)).headers.location, base).toString();
-        const visitor = await request(other, otherUrl, post);
         check(served > 0 && cut > 0 && served + cut === answers.length,
               `a burst of ${answers.length} POSTs from one address: ${served} served, ${cut} cut with 429`);
         check(visitor.status === 200, `another address's POST is served meanwhile (${visitor.status})`);
@@ -424,7 +426,9 @@ async function main() {
                               { stdio: 'inherit' });
     check(browser.status === 0, 'the browser test passes through nginx over HTTPS');
 
-    await checkTls(nginx, work, base);
+    // The scan looks at nginx's TLS alone, the same for every build: NATAL_TLS_SCAN=0 leaves it out.
+    if (process.env.NATAL_TLS_SCAN === '0') console.log('# TLS scan left out (NATAL_TLS_SCAN=0)');
+    else await checkTls(nginx, work, base);
 
     const code = await stop(proxy, 'SIGQUIT');
     proxy = null;

@@ -518,8 +518,9 @@ long RunBurst(const Options& o, const testkit::TServerProcess& host) {
     std::fprintf(stderr, "load_client: resident memory %ld KiB is above 1 GiB\n", after);
     ++errors;
   }
+  // The burst fills the default table exactly: the next visitor is refused, the table being full.
   if (const int status = NewVisitorFrom(port, address(0)); status != 503) {
-    std::fprintf(stderr, "load_client: visitor %d of one address got %d, not 503\n", kPerAddress + 1, status);
+    std::fprintf(stderr, "load_client: a visitor beyond the full table got %d, not 503\n", status);
     ++errors;
   }
   return errors;

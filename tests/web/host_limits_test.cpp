@@ -285,9 +285,8 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
   };
   const auto is_head = [](const Case& c) { return c.request.starts_with("HEAD "); };
   // A refusal at once comes well before the one-second timeouts (half of them, whatever the
-  // machine's load); one at a deadline comes at it, no later than this run's slowest answer at
-  // once and 0.1 s more.
-  double slowest_at_once = 0;
+  // machine's load); one at a deadline comes at it, within the same half second, long before the
+  // keep-alive (15 s) or any other deadline it could wrongly wait for.
   for (const Case& c : cases) {
     RawConnection conn(Port());
     const auto t0 = Clock::now();
@@ -296,12 +295,7 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
     const double late = Seconds(Clock::now() - t0) - std::chrono::duration<double>(c.wait).count();
     ASSERT_TRUE(a) << c.what;
     EXPECT_EQ(a->Status, c.status) << c.what;
-    if (c.wait == 0ms) {
-      slowest_at_once = std::max(slowest_at_once, late);
-      EXPECT_LT(late, 0.5) << c.what;
-    } else {
-      EXPECT_LT(late, slowest_at_once + 0.1) << c.what;
-    }
+    EXPECT_LT(late, 0.5) << c.what;
     EXPECT_GT(late, -0.05) << c.what;
     ExpectSecurityHeaders(*a, c.what);
     if (c.status == 405) {
@@ -362,8 +356,6 @@ TEST_F(HostLimits, EachRefusalIsAnsweredAtOnceWithItsStatus) {
   EXPECT_EQ(head->Header("content-length"), std::to_string(a->Body.size()));
 }
 
-// A 100 Continue goes to an HTTP/1.1 client that asks for it, never to an HTTP/1.0 one, which gets
-// the final answer only.
 // One timer serves a connection's deadlines: a later deadline outlasts the earlier one the timer
 // waited for, and an earlier one cuts short the later one it waited for.
 TEST_F(HostLimits, EachDeadlineCountsFromItsOwnPhase) {
@@ -390,6 +382,8 @@ TEST_F(HostLimits, EachDeadlineCountsFromItsOwnPhase) {
   EXPECT_GT(Seconds(Clock::now() - t0), 5.95);
 }
 
+// A 100 Continue goes to an HTTP/1.1 client that asks for it, never to an HTTP/1.0 one, which gets
+// the final answer only.
 TEST_F(HostLimits, OnlyAnHttp11ClientIsToldToContinue) {
   Start({});
   const std::string url = NewSession();

@@ -599,6 +599,7 @@ TEST_F(HttpTest, IdleSessionsAreSweptAndTheCapHolds) {
   Start({"--session-timeout", "1", "--sweep-period", "1", "--max-sessions", "2"});
   Browser idle = NewBrowser(), busy = NewBrowser(), late = NewBrowser();
   ASSERT_EQ(idle.Open().Status, 200);
+  auto sent = std::chrono::steady_clock::now();  // before the busy session's first use
   ASSERT_EQ(busy.Open().Status, 200);
   const auto refused = late.Client().Get("/");
   ASSERT_TRUE(refused);
@@ -606,7 +607,6 @@ TEST_F(HttpTest, IdleSessionsAreSweptAndTheCapHolds) {
   // The busy session is used every 300 ms. The host may rightly free it only when a gap between
   // its uses (a request sent to the next answer received) reached the session timeout, as on a
   // machine too loaded to keep the pace; then it opens again.
-  auto sent = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) {
     std::this_thread::sleep_for(300ms);
     const auto previous = sent;
