@@ -377,7 +377,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       std::lock_guard lock(socketMutex_);
       closed = closing_;
     }
-    if (closed) return;  // the client left while the request waited for its turn
+    if (closed) return;  // the connection was closed (shutdown) while the request waited for its turn
     NatalControlBlock block{};
     block.Method = x.Method.c_str();
     block.Path = x.Path.c_str();

@@ -1,7 +1,8 @@
 #pragma once
 // POSTs ("Calculate!" and the list changes) handed to the workers in turn by client. At most
-// `running` of them are in the module at once, and one client's at most `running - 1`, so that a
-// client without POSTs in progress finds room at once; the others wait here, without a worker,
+// `running` of them are in the module at once, and one client's at most `running - 1` (at least
+// one), so that with two or more places a client without POSTs in progress finds room at once;
+// the others wait here, without a worker,
 // taken in turn by client (astro/fair_order.h). A client with `waiting` POSTs waiting has its
 // next one refused. Pages (GET and HEAD) do not pass through here.
 
